@@ -1,0 +1,38 @@
+#include "panel/placement.h"
+
+#include <cstdlib>
+
+int taskbarInfoOf(int mode, const std::optional<TaskbarRect>& query) {
+  if (!query) return 0;
+  if (mode == 0) return query->edge;
+  if (mode != 1) return 0;
+  const bool vertical = query->edge == kEdgeLeft || query->edge == kEdgeRight;
+  return vertical ? std::abs(query->left - query->right) : std::abs(query->top - query->bottom);
+}
+
+float clampPanelTopRule(float top, float screenHeight, float panelHeight, int edge, float thicknessTwips) {
+  const float lowest = screenHeight - panelHeight;
+  switch (edge) {
+    case kEdgeBottom:
+      if (top > lowest - thicknessTwips) top = lowest - thicknessTwips;
+      if (top < 0) top = 0;
+      break;
+    case kEdgeTop:
+      if (top < thicknessTwips) top = thicknessTwips;
+      if (top > lowest) top = lowest;
+      break;
+    default:
+      if (top > lowest) top = lowest;
+      if (top < 0) top = 0;
+      break;
+  }
+  return top;
+}
+
+int openPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX) {
+  return edge == kEdgeLeft ? thicknessPixels * twipsPerPixelX : 0;
+}
+
+int closedPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX, int panelWidth) {
+  return openPanelLeft(edge, thicknessPixels, twipsPerPixelX) + 2 * twipsPerPixelX - panelWidth;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Where the panel sits: the taskbar query's answer, the vertical placement rule
+// and the open and closed horizontal positions. Positions are in twips.
+#include <optional>
+
+enum TaskbarEdge : int { kEdgeLeft = 0, kEdgeTop = 1, kEdgeRight = 2, kEdgeBottom = 3 };
+
+// The shell's answer to the taskbar position query, in pixels.
+struct TaskbarRect {
+  int edge = kEdgeLeft;
+  int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Mode 0: the edge; mode 1: the thickness in pixels. 0 for a failed query or any other mode.
+int taskbarInfoOf(int mode, const std::optional<TaskbarRect>& query);
+
+// Keeps the panel's top on the screen and clear of a taskbar at the top or bottom.
+float clampPanelTopRule(float top, float screenHeight, float panelHeight, int edge, float thicknessTwips);
+
+// Left of the open panel and of the closed one (only its rightmost 2 pixels on the screen).
+int openPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX);
+int closedPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX, int panelWidth);

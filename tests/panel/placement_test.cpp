@@ -1,0 +1,78 @@
+#include "panel/placement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+constexpr float kScreenHeight = 768 * 15.0f;
+constexpr float kPanelHeight = 3585.0f;
+constexpr int kPanelWidth = 1155;
+}  // namespace
+
+TEST(TaskbarInfo, EdgeAndThicknessFromTheShellsRectangle) {
+  const TaskbarRect left{kEdgeLeft, 0, 0, 28, 768};
+  const TaskbarRect top{kEdgeTop, 0, 0, 1024, 28};
+  const TaskbarRect right{kEdgeRight, 994, 0, 1024, 768};
+  const TaskbarRect bottom{kEdgeBottom, 0, 738, 1024, 768};
+  EXPECT_EQ(taskbarInfoOf(0, left), 0);
+  EXPECT_EQ(taskbarInfoOf(1, left), 28);
+  EXPECT_EQ(taskbarInfoOf(0, top), 1);
+  EXPECT_EQ(taskbarInfoOf(1, top), 28);
+  EXPECT_EQ(taskbarInfoOf(0, right), 2);
+  EXPECT_EQ(taskbarInfoOf(1, right), 30);
+  EXPECT_EQ(taskbarInfoOf(0, bottom), 3);
+  EXPECT_EQ(taskbarInfoOf(1, bottom), 30);
+  EXPECT_EQ(taskbarInfoOf(2, bottom), 0);
+  EXPECT_EQ(taskbarInfoOf(0, std::nullopt), 0);
+  EXPECT_EQ(taskbarInfoOf(1, std::nullopt), 0);
+}
+
+struct ClampCase {
+  const char* name;
+  float top;
+  int edge;
+  int thicknessPixels;
+  float expected;
+};
+
+class ClampPanelTop : public testing::TestWithParam<ClampCase> {};
+
+TEST_P(ClampPanelTop, KeepsThePanelOnScreenAndClearOfTheTaskbar) {
+  const auto& c = GetParam();
+  EXPECT_EQ(clampPanelTopRule(c.top, kScreenHeight, kPanelHeight, c.edge, c.thicknessPixels * 15.0f), c.expected)
+      << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, ClampPanelTop,
+    testing::Values(
+        ClampCase{"default height, no taskbar", 300, kEdgeLeft, 0, 300},
+        ClampCase{"bottom taskbar 30 px, stored below the screen", 20000, kEdgeBottom, 30,
+                  kScreenHeight - 3585 - 450},
+        ClampCase{"bottom taskbar, negative top", -10, kEdgeBottom, 30, 0},
+        ClampCase{"top taskbar 28 px, top 0", 0, kEdgeTop, 28, 420},
+        ClampCase{"top taskbar, below the screen", 20000, kEdgeTop, 28, kScreenHeight - 3585},
+        ClampCase{"top taskbar thicker than 20 px pushes the default down", 300, kEdgeTop, 21, 315},
+        ClampCase{"left taskbar, top -500", -500, kEdgeLeft, 28, 0},
+        ClampCase{"right taskbar, top -500", -500, kEdgeRight, 28, 0},
+        ClampCase{"right taskbar, below the screen", 20000, kEdgeRight, 28, kScreenHeight - 3585}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(ClampPanelTop, PanelTallerThanTheScreenEndsAtTheTopForBottomAndSideTaskbars) {
+  EXPECT_EQ(clampPanelTopRule(100, 3000, kPanelHeight, kEdgeBottom, 450), 0);
+  EXPECT_EQ(clampPanelTopRule(100, 3000, kPanelHeight, kEdgeLeft, 0), 0);
+  // The top taskbar's second step wins: the panel's bottom stays on the screen.
+  EXPECT_EQ(clampPanelTopRule(100, 3000, kPanelHeight, kEdgeTop, 450), 3000 - kPanelHeight);
+}
+
+TEST(PanelPositions, OpenAndClosedLeftPerTaskbarEdge) {
+  EXPECT_EQ(openPanelLeft(kEdgeLeft, 28, 15), 420);
+  EXPECT_EQ(closedPanelLeft(kEdgeLeft, 28, 15, kPanelWidth), -705);
+  for (int edge : {kEdgeTop, kEdgeRight, kEdgeBottom}) {
+    EXPECT_EQ(openPanelLeft(edge, 28, 15), 0);
+    EXPECT_EQ(closedPanelLeft(edge, 28, 15, kPanelWidth), -1125);
+  }
+  // No taskbar at all (a failed query): the same as the other edges.
+  EXPECT_EQ(closedPanelLeft(kEdgeLeft, 0, 15, kPanelWidth), -1125);
+  // Only the rightmost 2 pixels stay on the screen: -1125 twips is -75 pixels of 77.
+  EXPECT_EQ(closedPanelLeft(kEdgeBottom, 1, 15, kPanelWidth) / 15 + kPanelWidth / 15, 2);
+}
