@@ -1,0 +1,146 @@
+#include "destination.h"
+
+#include <cstring>
+
+#include "output_folder.h"
+
+namespace archiver {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+CreatedFile failed(MemberStatus status, std::string reason) {
+  CreatedFile result;
+  result.status = status;
+  result.reason = std::move(reason);
+  return result;
+}
+
+CreatedFile withOutcome(CreateOutcome outcome) {
+  CreatedFile result;
+  result.outcome = outcome;
+  result.status = MemberStatus::Skipped;
+  return result;
+}
+
+// "name.txt" -> "name (2).txt"
+std::string numberedName(const std::string& name, int number) {
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stemEnd = (dot == std::string::npos || dot == 0) ? name.size() : dot;
+  return name.substr(0, stemEnd) + " (" + std::to_string(number) + ")" + name.substr(stemEnd);
+}
+
+}  // namespace
+
+MemberFile::MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name)
+    : temp_(std::move(temp)), name_(std::move(name)), buffer_(kBufferSize) {}
+
+MemberFile::~MemberFile() = default;
+
+bool MemberFile::flush() {
+  if (used_ > 0 && !temp_->write(buffer_.data(), used_)) {
+    error_ = "書き込めません (cannot write)";
+    return false;
+  }
+  used_ = 0;
+  return true;
+}
+
+bool MemberFile::write(const std::uint8_t* data, std::size_t size) {
+  if (used_ + size > buffer_.size()) {
+    if (!flush()) return false;
+    if (size >= buffer_.size()) {
+      if (temp_->write(data, size)) return true;
+      error_ = "書き込めません (cannot write)";
+      return false;
+    }
+  }
+  std::memcpy(buffer_.data() + used_, data, size);
+  used_ += size;
+  return true;
+}
+
+bool MemberFile::commit(std::int64_t mtime, bool readOnly) {
+  return flush() && temp_->commit(name_, mtime, readOnly, error_);
+}
+
+Destination::Destination(const std::string& root, const std::string& archivePath, ExtractCallbacks& callbacks)
+    : root_(detail::openOutputRoot(root, error_)),
+      archive_(std::make_unique<detail::FileIdentity>(detail::identityOf(archivePath))),
+      callbacks_(callbacks) {}
+
+Destination::~Destination() = default;
+
+std::unique_ptr<detail::OutputFolder> Destination::openParent(const MemberPath& path, std::string& reason) {
+  std::unique_ptr<detail::OutputFolder> folder;
+  detail::OutputFolder* current = root_.get();
+  for (std::size_t i = 0; i + 1 < path.components.size(); ++i) {
+    folder = current->child(path.components[i], reason);
+    if (!folder) return nullptr;
+    current = folder.get();
+  }
+  // A name of one component lives in the root itself.
+  return folder ? std::move(folder) : root_->child(".", reason);
+}
+
+bool Destination::createFolder(const MemberPath& path, std::string& reason) {
+  if (!usable()) return (reason = error_, false);
+  detail::OutputFolder* current = root_.get();
+  std::unique_ptr<detail::OutputFolder> folder;
+  for (const auto& component : path.components) {
+    folder = current->child(component, reason);
+    if (!folder) return false;
+    current = folder.get();
+  }
+  return true;
+}
+
+OverwriteAnswer Destination::answerFor(const std::string& shownPath) {
+  if (overwriteAll_) return OverwriteAnswer::Overwrite;
+  if (skipAll_) return OverwriteAnswer::Skip;
+  const OverwriteAnswer answer = callbacks_.askOverwrite(shownPath);
+  if (answer == OverwriteAnswer::OverwriteAll) overwriteAll_ = true;
+  if (answer == OverwriteAnswer::SkipAll) skipAll_ = true;
+  return answer;
+}
+
+std::string Destination::freeNameBeside(const detail::OutputFolder& folder, const std::string& name) const {
+  for (int number = 2;; ++number) {
+    std::string candidate = numberedName(name, number);
+    if (folder.kind(candidate) == detail::EntryKind::Missing) return candidate;
+  }
+}
+
+CreatedFile Destination::create(const MemberPath& path) {
+  if (!usable()) return failed(MemberStatus::WriteFailed, error_);
+  std::string reason;
+  auto folder = openParent(path, reason);
+  if (!folder) return failed(MemberStatus::WriteFailed, reason);
+  std::string name = path.components.back();
+  switch (folder->kind(name)) {
+    case detail::EntryKind::Missing: break;
+    case detail::EntryKind::Folder: return failed(MemberStatus::WriteFailed, "同名のフォルダがあります (a folder of that name exists)");
+    case detail::EntryKind::Other: return failed(MemberStatus::WriteFailed, "特殊なファイルがあります (a special file of that name exists)");
+    case detail::EntryKind::File:
+    case detail::EntryKind::Link:
+      if (folder->holds(name, *archive_))
+        return failed(MemberStatus::UnsafeName, "展開中の書庫を上書きします (would overwrite the archive itself)");
+      switch (answerFor(path.text())) {
+        case OverwriteAnswer::Overwrite:
+        case OverwriteAnswer::OverwriteAll: break;
+        case OverwriteAnswer::Skip:
+        case OverwriteAnswer::SkipAll: return withOutcome(CreateOutcome::Skipped);
+        case OverwriteAnswer::Cancel: return withOutcome(CreateOutcome::Cancelled);
+        case OverwriteAnswer::KeepBoth: name = freeNameBeside(*folder, name); break;
+      }
+  }
+  auto temp = folder->createTemp(reason);
+  if (!temp) return failed(MemberStatus::WriteFailed, reason);
+  CreatedFile result;
+  result.outcome = CreateOutcome::Created;
+  result.status = MemberStatus::Ok;
+  result.file = std::make_unique<MemberFile>(std::move(temp), std::move(name));
+  return result;
+}
+
+}  // namespace archiver

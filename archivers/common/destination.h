@@ -1,0 +1,83 @@
+#pragma once
+// The destination folder of an extraction. Members are written to temporary
+// files and appear under their names only when committed whole; nothing is
+// written outside the folder, through a link, or over the archive being read.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "extract_types.h"
+#include "member_path.h"
+
+namespace archiver {
+
+namespace detail {
+class OutputFolder;
+class TempFile;
+struct FileIdentity;
+}  // namespace detail
+
+class MemberFile : public ByteSink {
+ public:
+  MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name);
+  // Removes the temporary file unless it was committed.
+  ~MemberFile() override;
+  MemberFile(const MemberFile&) = delete;
+  MemberFile& operator=(const MemberFile&) = delete;
+
+  bool write(const std::uint8_t* data, std::size_t size) override;
+  // Gives the file its name, modification time (seconds since 1970, UTC) and read-only flag.
+  bool commit(std::int64_t mtime, bool readOnly);
+  const std::string& error() const { return error_; }
+
+ private:
+  bool flush();
+
+  std::unique_ptr<detail::TempFile> temp_;
+  std::string name_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t used_ = 0;
+  std::string error_;
+};
+
+enum class CreateOutcome { Created, Skipped, Cancelled, Failed };
+
+struct CreatedFile {
+  CreateOutcome outcome = CreateOutcome::Failed;
+  std::unique_ptr<MemberFile> file;  // set when Created
+  MemberStatus status = MemberStatus::WriteFailed;  // why, when Failed
+  std::string reason;
+};
+
+class Destination {
+ public:
+  // root (UTF-8) is created when missing; archivePath is the archive being extracted.
+  Destination(const std::string& root, const std::string& archivePath, ExtractCallbacks& callbacks);
+  ~Destination();
+  Destination(const Destination&) = delete;
+  Destination& operator=(const Destination&) = delete;
+
+  // False when the root could not be opened; error() says why.
+  bool usable() const { return root_ != nullptr; }
+  const std::string& error() const { return error_; }
+
+  bool createFolder(const MemberPath& path, std::string& reason);
+  // Asks the callbacks before replacing an existing file.
+  CreatedFile create(const MemberPath& path);
+
+ private:
+  std::unique_ptr<detail::OutputFolder> openParent(const MemberPath& path, std::string& reason);
+  // The answer for an existing file, remembering "all" answers.
+  OverwriteAnswer answerFor(const std::string& shownPath);
+  std::string freeNameBeside(const detail::OutputFolder& folder, const std::string& name) const;
+
+  std::unique_ptr<detail::OutputFolder> root_;
+  std::unique_ptr<detail::FileIdentity> archive_;
+  ExtractCallbacks& callbacks_;
+  std::string error_;
+  bool overwriteAll_ = false;
+  bool skipAll_ = false;
+};
+
+}  // namespace archiver

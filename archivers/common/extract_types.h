@@ -1,0 +1,62 @@
+#pragma once
+// What an archive engine tells its caller: questions to the user, progress and
+// the outcome of every member.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace archiver {
+
+enum class OverwriteAnswer { Overwrite, OverwriteAll, Skip, SkipAll, KeepBoth, Cancel };
+
+class ExtractCallbacks {
+ public:
+  virtual ~ExtractCallbacks() = default;
+  // Asked before an existing file is replaced. The default replaces it.
+  virtual OverwriteAnswer askOverwrite(const std::string& utf8Path);
+  // Returns false to cancel the extraction.
+  virtual bool progress(const std::string& member, std::uint64_t done, std::uint64_t total);
+};
+
+enum class MemberStatus { Ok, Skipped, CrcMismatch, Truncated, Corrupt, UnsupportedMethod, Encrypted, UnsafeName, WriteFailed };
+
+// A short Japanese/English text for a status.
+const char* statusText(MemberStatus status);
+
+struct MemberOutcome {
+  std::string name;
+  MemberStatus status = MemberStatus::Ok;
+  std::string reason;
+};
+
+struct ExtractReport {
+  std::vector<MemberOutcome> members;
+  bool cancelled = false;
+  // Archive-wide failure (unreadable archive, destination not usable).
+  std::string failure;
+
+  // True when nothing failed: every member came out or was skipped by the user.
+  bool ok() const;
+  // One line per member that did not come out, or one line saying all is well.
+  std::string summary() const;
+};
+
+struct ListedMember {
+  std::string name;
+  std::uint64_t size = 0;
+  std::uint64_t packedSize = 0;
+  std::string method;
+  std::uint32_t crc = 0;
+  std::int64_t mtime = 0;
+  bool isDirectory = false;
+};
+
+// Where decoded bytes go: a member file, standard output, a checksum.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
+};
+
+}  // namespace archiver

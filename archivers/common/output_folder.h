@@ -1,0 +1,45 @@
+#pragma once
+// The platform layer under Destination: folders opened one component at a
+// time, so that no symbolic link or junction is ever followed.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace archiver::detail {
+
+enum class EntryKind { Missing, File, Folder, Link, Other };
+
+// Tells whether two names are the same file (device and file number).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  bool known = false;
+};
+
+FileIdentity identityOf(const std::string& utf8Path);
+
+// A temporary file that becomes a real one only when committed; removed otherwise.
+class TempFile {
+ public:
+  virtual ~TempFile() = default;
+  virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
+  // mtime in seconds since 1970 (UTC).
+  virtual bool commit(const std::string& name, std::int64_t mtime, bool readOnly, std::string& reason) = 0;
+};
+
+class OutputFolder {
+ public:
+  virtual ~OutputFolder() = default;
+  // Opens the named subfolder, creating it when missing; refuses links.
+  virtual std::unique_ptr<OutputFolder> child(const std::string& name, std::string& reason) = 0;
+  virtual EntryKind kind(const std::string& name) const = 0;
+  // Whether the entry itself (not what a link points to) is that file.
+  virtual bool holds(const std::string& name, const FileIdentity& identity) const = 0;
+  virtual std::unique_ptr<TempFile> createTemp(std::string& reason) = 0;
+};
+
+// Opens the destination folder, creating it and its parents when missing.
+std::unique_ptr<OutputFolder> openOutputRoot(const std::string& utf8Path, std::string& reason);
+
+}  // namespace archiver::detail

@@ -1,0 +1,34 @@
+#include "common/crc16.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+std::uint16_t bitwiseCrc16(const std::vector<std::uint8_t>& data) {
+  unsigned crc = 0;
+  for (std::uint8_t byte : data) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) ? (crc >> 1) ^ 0xA001u : crc >> 1;
+  }
+  return static_cast<std::uint16_t>(crc);
+}
+
+}  // namespace
+
+TEST(Crc16, MatchesTheCheckValueAndABitwiseReferenceAtEveryLengthAndSplit) {
+  const std::uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(archiver::crc16Update(0, check, sizeof check), 0xBB3D);
+
+  std::mt19937 random(5);
+  std::vector<std::uint8_t> data(67);
+  for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+  for (std::size_t length = 0; length <= data.size(); ++length) {
+    const std::vector<std::uint8_t> part(data.begin(), data.begin() + static_cast<long>(length));
+    const std::size_t split = length / 3;
+    const auto first = archiver::crc16Update(0, part.data(), split);
+    EXPECT_EQ(archiver::crc16Update(first, part.data() + split, length - split), bitwiseCrc16(part)) << length;
+  }
+}

@@ -1,0 +1,159 @@
+#include "common/destination.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <deque>
+
+#include "support/scratch_folder.h"
+
+using archiver::CreateOutcome;
+using archiver::Destination;
+using archiver::MemberPath;
+using archiver::MemberStatus;
+using archiver::OverwriteAnswer;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+using testing_support::treeOf;
+using testing_support::writeFile;
+
+namespace {
+
+class ScriptedAnswers : public archiver::ExtractCallbacks {
+ public:
+  explicit ScriptedAnswers(std::deque<OverwriteAnswer> answers = {}) : answers_(std::move(answers)) {}
+  OverwriteAnswer askOverwrite(const std::string& path) override {
+    asked.push_back(path);
+    EXPECT_FALSE(answers_.empty()) << "unexpected question about " << path;
+    if (answers_.empty()) return OverwriteAnswer::Cancel;
+    const auto answer = answers_.front();
+    answers_.pop_front();
+    return answer;
+  }
+  std::vector<std::string> asked;
+
+ private:
+  std::deque<OverwriteAnswer> answers_;
+};
+
+MemberPath pathOf(std::vector<std::string> components) { return MemberPath{std::move(components)}; }
+
+bool writeMember(Destination& destination, const MemberPath& path, const std::string& content) {
+  auto created = destination.create(path);
+  if (created.outcome != CreateOutcome::Created) return false;
+  return created.file->write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()) &&
+         created.file->commit(1'000'000'000, false);
+}
+
+}  // namespace
+
+TEST(Destination, AMemberAppearsUnderItsNameOnlyWhenCommitted) {
+  ScratchFolder scratch;
+  ScriptedAnswers callbacks;
+  Destination destination(scratch / "out/new", scratch / "a.lzh", callbacks);
+  ASSERT_TRUE(destination.usable()) << destination.error();
+
+  auto created = destination.create(pathOf({"sub", "表.txt"}));
+  ASSERT_EQ(created.outcome, CreateOutcome::Created) << created.reason;
+  const std::string content(3'000'000, 'x');  // more than one buffer
+  ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+  const auto pending = treeOf(scratch.path() / "out/new/sub");
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_NE(pending[0], "表.txt");
+
+  ASSERT_TRUE(created.file->commit(1'234'567'890, true)) << created.file->error();
+  EXPECT_EQ(treeOf(scratch.path() / "out/new"), (std::vector<std::string>{"sub/", "sub/表.txt"}));
+  EXPECT_EQ(readFile(scratch.path() / "out/new/sub/表.txt"), content);
+  struct stat info {};
+  ASSERT_EQ(::stat((scratch / "out/new/sub/表.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, 1'234'567'890);
+  EXPECT_EQ(info.st_mode & 0222, 0u);
+}
+
+TEST(Destination, AnAbandonedMemberLeavesNothingBehind) {
+  ScratchFolder scratch;
+  ScriptedAnswers callbacks;
+  Destination destination(scratch / "out", scratch / "a.lzh", callbacks);
+  {
+    auto created = destination.create(pathOf({"half.bin"}));
+    ASSERT_EQ(created.outcome, CreateOutcome::Created);
+    ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>("abc"), 3));
+  }
+  EXPECT_TRUE(treeOf(scratch.path() / "out").empty());
+}
+
+TEST(Destination, NeverWritesThroughALinkOrOverTheArchive) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "outside/keep.txt", "outside");
+  writeFile(scratch.path() / "out/a.lzh", "archive");
+  std::filesystem::create_directory_symlink(scratch.path() / "outside", scratch.path() / "out/linkdir");
+  std::filesystem::create_symlink(scratch.path() / "outside/keep.txt", scratch.path() / "out/linkfile");
+  ScriptedAnswers callbacks({OverwriteAnswer::OverwriteAll});
+  Destination destination(scratch / "out", scratch / "out/a.lzh", callbacks);
+
+  auto throughFolder = destination.create(pathOf({"linkdir", "keep.txt"}));
+  EXPECT_EQ(throughFolder.outcome, CreateOutcome::Failed);
+  std::string reason;
+  EXPECT_FALSE(destination.createFolder(pathOf({"linkdir", "new"}), reason));
+  EXPECT_FALSE(reason.empty());
+
+  auto overArchive = destination.create(pathOf({"a.lzh"}));
+  EXPECT_EQ(overArchive.outcome, CreateOutcome::Failed);
+  EXPECT_EQ(overArchive.status, MemberStatus::UnsafeName);
+
+  // Replacing a link replaces the link itself, never the file it points to.
+  ASSERT_TRUE(writeMember(destination, pathOf({"linkfile"}), "member"));
+  EXPECT_FALSE(std::filesystem::is_symlink(scratch.path() / "out/linkfile"));
+  EXPECT_EQ(readFile(scratch.path() / "out/linkfile"), "member");
+
+  EXPECT_EQ(treeOf(scratch.path() / "outside"), (std::vector<std::string>{"keep.txt"}));
+  EXPECT_EQ(readFile(scratch.path() / "outside/keep.txt"), "outside");
+  EXPECT_EQ(readFile(scratch.path() / "out/a.lzh"), "archive");
+}
+
+TEST(Destination, FollowsTheOverwriteAnswers) {
+  struct Case {
+    std::deque<OverwriteAnswer> answers;
+    std::vector<CreateOutcome> outcomes;  // for x.txt, then y.txt
+    std::vector<std::string> tree;
+    std::string xContent;
+  };
+  const Case cases[] = {
+      {{OverwriteAnswer::Overwrite, OverwriteAnswer::Skip}, {CreateOutcome::Created, CreateOutcome::Skipped}, {"x.txt", "y.txt"}, "new"},
+      {{OverwriteAnswer::OverwriteAll}, {CreateOutcome::Created, CreateOutcome::Created}, {"x.txt", "y.txt"}, "new"},
+      {{OverwriteAnswer::SkipAll}, {CreateOutcome::Skipped, CreateOutcome::Skipped}, {"x.txt", "y.txt"}, "old"},
+      {{OverwriteAnswer::KeepBoth, OverwriteAnswer::KeepBoth}, {CreateOutcome::Created, CreateOutcome::Created},
+       {"x (2).txt", "x.txt", "y (2).txt", "y.txt"}, "old"},
+      {{OverwriteAnswer::Cancel}, {CreateOutcome::Cancelled}, {"x.txt", "y.txt"}, "old"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder scratch;
+    writeFile(scratch.path() / "x.txt", "old");
+    writeFile(scratch.path() / "y.txt", "old");
+    ScriptedAnswers callbacks(c.answers);
+    Destination destination(scratch.path().string(), scratch / "a.lzh", callbacks);
+    const char* names[] = {"x.txt", "y.txt"};
+    for (std::size_t i = 0; i < c.outcomes.size(); ++i) {
+      auto created = destination.create(pathOf({names[i]}));
+      EXPECT_EQ(created.outcome, c.outcomes[i]) << names[i];
+      if (created.file) {
+        ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>("new"), 3));
+        ASSERT_TRUE(created.file->commit(0, false));
+      }
+    }
+    EXPECT_EQ(treeOf(scratch.path()), c.tree);
+    EXPECT_EQ(readFile(scratch.path() / "x.txt"), c.xContent);
+    EXPECT_EQ(callbacks.asked.size(), c.answers.size());
+  }
+}
+
+TEST(Destination, RefusesToReplaceAFolderWithAFile) {
+  ScratchFolder scratch;
+  ScriptedAnswers callbacks;
+  Destination destination(scratch.path().string(), scratch / "a.lzh", callbacks);
+  std::string reason;
+  ASSERT_TRUE(destination.createFolder(pathOf({"d", "e"}), reason)) << reason;
+  EXPECT_TRUE(destination.createFolder(pathOf({"d"}), reason)) << "an existing folder is fine";
+  EXPECT_EQ(destination.create(pathOf({"d", "e"})).outcome, CreateOutcome::Failed);
+  EXPECT_EQ(treeOf(scratch.path()), (std::vector<std::string>{"d/", "d/e/"}));
+}
