@@ -1,0 +1,4 @@
+#pragma once
+// Resource numbers shared by the resource script and the program.
+#define IDI_TARVOLIN 1
+#define IDB_LOGO 101

@@ -1,0 +1,148 @@
+#include "shell/fileBas_win32.h"
+
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "common/wide.h"
+#include "shell/fileBas.h"
+
+namespace fileBas {
+namespace {
+
+class Win32Folders : public FolderOperations {
+ public:
+  bool exists(const std::string& folder) override { return folderExists(folder); }
+  bool create(const std::string& folder) override {
+    return CreateDirectoryW(text::widen(folder).c_str(), nullptr) != 0;
+  }
+};
+
+std::string windowsFolder(UINT (*query)(LPWSTR, UINT)) {
+  wchar_t buffer[MAX_PATH] = {};
+  const UINT n = query(buffer, MAX_PATH);
+  return (n > 0 && n < MAX_PATH) ? text::narrow(buffer) : std::string();
+}
+
+std::string environmentPath() {
+  const DWORD n = GetEnvironmentVariableW(L"PATH", nullptr, 0);
+  if (n == 0) return {};
+  std::wstring value(n, L'\0');
+  value.resize(GetEnvironmentVariableW(L"PATH", value.data(), n));
+  return text::narrow(value);
+}
+
+void shellDelete(std::string_view paths, FILEOP_FLAGS flags) {
+  processPendingMessages();
+  std::wstring from = text::widen(paths);
+  from.append(2, L'\0');  // the list ends in an extra NUL after the last path's own
+  SHFILEOPSTRUCTW operation{};
+  operation.wFunc = FO_DELETE;
+  operation.pFrom = from.c_str();
+  operation.fFlags = flags;
+  SHFileOperationW(&operation);
+}
+
+}  // namespace
+
+std::string programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::string full = text::narrow(path);
+  const std::string folder = folderOf(full);
+  // C:\ keeps its backslash; any other folder loses it.
+  return folder.size() <= 3 ? folder : folder.substr(0, folder.size() - 1);
+}
+
+bool folderExists(std::string_view path) {
+  const std::wstring pattern = text::widen(addBackslash(path) + "*.*");
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                         nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+std::optional<std::string> findOnSearchPath(std::string_view name) {
+  const std::wstring file = text::widen(name);
+  const auto folders = libraryFolders(programFolder(), windowsFolder(GetSystemDirectoryW),
+                                      windowsFolder(GetWindowsDirectoryW), environmentPath());
+  for (const auto& folder : folders) {
+    wchar_t found[1024];
+    const DWORD n = SearchPathW(text::widen(folder).c_str(), file.c_str(), nullptr, 1024, found, nullptr);
+    if (n > 0 && n < 1024) return text::narrow(found);
+  }
+  return std::nullopt;
+}
+
+bool isOnSearchPath(std::string_view name) { return findOnSearchPath(name).has_value(); }
+
+bool makeFolder(std::string_view path) {
+  Win32Folders folders;
+  return fileBas::makeFolder(path, folders);
+}
+
+void deleteToRecycleBin(std::string_view paths) { shellDelete(paths, FOF_ALLOWUNDO); }
+
+void deleteCompletely(std::string_view paths) { shellDelete(paths, FOF_SILENT); }
+
+std::string openFileDialog(HWND owner, std::string_view filter, std::string_view startFolder) {
+  std::wstring filterText = text::widen(filter);
+  filterText.push_back(L'\0');
+  const std::wstring initial = text::widen(startFolder);
+  // Long paths are welcome: the buffer holds any path the file system does.
+  std::vector<wchar_t> file(32768, L'\0');
+  std::vector<wchar_t> title(256, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.hInstance = GetModuleHandleW(nullptr);
+  dialog.lpstrFilter = filterText.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrFileTitle = title.data();
+  dialog.nMaxFileTitle = static_cast<DWORD>(title.size());
+  dialog.lpstrInitialDir = initial.empty() ? nullptr : initial.c_str();
+  dialog.lpstrTitle = L"ファイルの選択";
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  if (!GetOpenFileNameW(&dialog)) return std::string(kNoFile);
+  return text::narrow(file.data());
+}
+
+std::string browseForFolder() {
+  BROWSEINFOW browse{};
+  browse.lpszTitle = L"解凍先ﾌｫﾙﾀﾞ";
+  browse.ulFlags = BIF_RETURNONLYFSDIRS;
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+  std::vector<wchar_t> path(32768, L'\0');
+  if (chosen) {
+    SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
+    CoTaskMemFree(chosen);
+  }
+  return chosenFolderResult(text::narrow(path.data()));
+}
+
+void processPendingMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+}  // namespace fileBas

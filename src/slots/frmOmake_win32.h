@@ -1,0 +1,22 @@
+#pragma once
+// The hidden form that owns the panel's popup menus. It is never shown.
+#include <string>
+
+#include "common/window_win32.h"
+
+class frmOmake : public Window {
+ public:
+  ~frmOmake() override;
+  // Creates the window and its menus once; later calls do nothing.
+  void load();
+  // Caption of clip-assist entry clip(index), index 0 to 4.
+  void setClipCaption(int index, const std::string& caption);
+  std::wstring clipCaption(int index) const;
+  HMENU clipMenu() const { return clipMenu_; }
+
+  static constexpr UINT kPasteCommand = 100;   // addcilp
+  static constexpr UINT kFirstClipCommand = 110;  // clip(0) .. clip(4)
+
+ private:
+  HMENU clipMenu_ = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "startup/launcherBas_win32.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return Main(); }

@@ -1,0 +1,23 @@
+# The Win32 layer and the program.
+enable_language(RC)
+
+add_library(tarvolin_win32 STATIC
+  common/wide.cpp
+  common/ui_font_win32.cpp
+  common/window_win32.cpp
+  startup/registry_store_win32.cpp
+  startup/frmstarting_win32.cpp
+  startup/frmmsg_win32.cpp
+  startup/launcherBas_win32.cpp
+  panel/frmLauncher_win32.cpp
+  slots/frmOmake_win32.cpp
+  shell/fileBas_win32.cpp
+)
+target_include_directories(tarvolin_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
+target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core shell32 comdlg32 ole32 advapi32 gdi32 user32 comctl32)
+
+add_executable(tarvolin WIN32 startup/main_win32.cpp ${PROJECT_SOURCE_DIR}/res/tarvolin.rc)
+target_link_libraries(tarvolin PRIVATE tarvolin_win32)
+target_link_options(tarvolin PRIVATE -municode)
+set_source_files_properties(${PROJECT_SOURCE_DIR}/res/tarvolin.rc PROPERTIES
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/tarvolin.ico;${PROJECT_SOURCE_DIR}/res/logo.bmp;${PROJECT_SOURCE_DIR}/res/tarvolin.manifest")

@@ -1,0 +1,118 @@
+# Helpers for end-to-end scenarios: the real tarvolin.exe under Wine on the
+# virtual display of tools/wine-env.sh, driven with xdotool as a user would.
+# A scenario sources this file, calls e2e_begin NAME BINDIR, and uses:
+#   e2e_start [ARGS]            start tarvolin.exe (output to a file, never a pipe)
+#   e2e_stop                    end it
+#   e2e_wait_window W H [SECS]  print the X window id of a W x H window once it exists
+#   e2e_geometry ID             print "X Y W H" of an X window
+#   e2e_wait_title TITLE [SECS] print the X window id of a window with that exact title
+#   e2e_settings FILE           write the stored settings as "name=value" lines (UTF-8)
+#   e2e_reg_clear / e2e_reg_set NAME VALUE
+#   e2e_shot NAME               screenshot under the scenario's folder
+#   e2e_expect_eq WHAT EXPECTED ACTUAL / e2e_fail MESSAGE / e2e_end
+set -uo pipefail
+
+E2E_KEY='HKCU\Software\VB and VBA Program Settings\tarvolin'
+E2E_FAILURES=0
+
+e2e_begin() {
+  E2E_NAME=$1
+  E2E_BIN=$2
+  E2E_DIR="$(cd "$E2E_BIN/.." && pwd)/e2e/$E2E_NAME"
+  rm -rf "$E2E_DIR"
+  mkdir -p "$E2E_DIR"
+  if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
+    echo "no Wine session: run tools/test.sh" >&2
+    exit 2
+  fi
+  trap e2e_stop EXIT
+}
+
+e2e_wine() { wine "$@" >>"$E2E_DIR/wine.log" 2>&1 </dev/null; }
+
+e2e_start() {
+  wine "$E2E_BIN/tarvolin.exe" "$@" >>"$E2E_DIR/tarvolin.log" 2>&1 </dev/null &
+  E2E_PID=$!
+}
+
+e2e_stop() {
+  [ -n "${E2E_PID:-}" ] || return 0
+  kill "$E2E_PID" >/dev/null 2>&1
+  wait "$E2E_PID" 2>/dev/null
+  E2E_PID=
+  # Any other program the scenario started ends with it.
+  e2e_wine taskkill /f /im tarvolin.exe
+}
+
+e2e_geometry() {
+  local x y w h
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "x=" $NF} /Absolute upper-left Y/ {print "y=" $NF}
+                                  /Width:/ {print "w=" $NF} /Height:/ {print "h=" $NF}')"
+  echo "$x $y $w $h"
+}
+
+# Mapped top-level windows of the given size.
+e2e_find_window() {
+  local w=$1 h=$2 id
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    set -- $(e2e_geometry "$id")
+    [ "$3" = "$w" ] && [ "$4" = "$h" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+e2e_wait_window() {
+  local w=$1 h=$2 secs=${3:-20} id
+  for _ in $(seq 1 $((secs * 10))); do
+    id=$(e2e_find_window "$w" "$h") && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+e2e_wait_title() {
+  local title=$1 secs=${2:-20} id
+  for _ in $(seq 1 $((secs * 10))); do
+    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+e2e_settings() {
+  local reg="$E2E_DIR/settings.reg"
+  rm -f "$reg"
+  e2e_wine reg export "$E2E_KEY\\data" "$(winepath -w "$reg")" /y
+  if [ -f "$reg" ]; then
+    iconv -f UTF-16 -t UTF-8 "$reg" | tr -d '\r' | sed -n 's/^"\([^"]*\)"="\(.*\)"$/\1=\2/p' | sed 's/\\\\/\\/g' >"$1"
+  else
+    : >"$1"
+  fi
+}
+
+e2e_reg_clear() { e2e_wine reg delete "$E2E_KEY" /f; }
+
+e2e_reg_set() { e2e_wine reg add "$E2E_KEY\\data" /v "$1" /t REG_SZ /d "$2" /f; }
+
+e2e_shot() { import -window root "$E2E_DIR/$1.png"; }
+
+e2e_fail() {
+  echo "FAIL: $*"
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+  import -window root "$E2E_DIR/failure-$E2E_FAILURES.png" 2>/dev/null
+}
+
+e2e_expect_eq() {
+  if [ "$2" = "$3" ]; then echo "ok: $1"; else e2e_fail "$1: expected [$2], got [$3]"; fi
+}
+
+e2e_end() {
+  e2e_stop
+  if [ "$E2E_FAILURES" -gt 0 ]; then
+    echo "$E2E_NAME: $E2E_FAILURES failure(s); screenshots and logs in $E2E_DIR"
+    exit 1
+  fi
+  echo "$E2E_NAME: passed"
+  exit 0
+}

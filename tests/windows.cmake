@@ -1,0 +1,23 @@
+# Windows tests: run by ctest under Wine (tools/test.sh starts the display and the prefix).
+add_executable(recorder WIN32 support/recorder_win32.cpp)
+target_link_libraries(recorder PRIVATE tarvolin_win32)
+target_link_options(recorder PRIVATE -municode)
+
+tarvolin_test(tarvolin_win32_tests
+  SOURCES
+    startup/registry_store_wintest.cpp
+    startup/single_instance_wintest.cpp
+    panel/frmLauncher_wintest.cpp
+    shell/fileBas_wintest.cpp
+    support/launcher_process_win32.cpp
+  LIBS tarvolin_win32)
+target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+add_dependencies(tarvolin_win32_tests tarvolin recorder)
+
+# End-to-end scenarios: shell scripts that drive the real program with xdotool.
+file(GLOB scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.sh)
+foreach(scenario ${scenarios})
+  get_filename_component(name ${scenario} NAME_WE)
+  add_test(NAME e2e_${name} COMMAND bash ${scenario} $<TARGET_FILE_DIR:tarvolin>)
+  set_tests_properties(e2e_${name} PROPERTIES LABELS "e2e" TIMEOUT 300)
+endforeach()
