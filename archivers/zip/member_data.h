@@ -1,0 +1,26 @@
+#pragma once
+// One member's data: decompressed, checked against the declared size and CRC-32,
+// and passed on in large blocks.
+#include <optional>
+#include <string>
+
+#include "common/extract_types.h"
+#include "zip_directory.h"
+
+namespace zip {
+
+struct MemberResult {
+  archiver::MemberStatus status = archiver::MemberStatus::Ok;
+  std::string reason;
+};
+
+// Encrypted or UnsupportedMethod for members we cannot decode, before any output.
+std::optional<MemberResult> refusal(const Entry& entry);
+
+// WriteFailed means the sink refused a block; nothing after that block was produced.
+MemberResult decodeMember(Bytes archive, const Entry& entry, archiver::ByteSink& sink);
+
+// "Stored", "Deflate", "BZip2", … or "Method 77" for methods without a common name.
+std::string methodName(std::uint16_t method);
+
+}  // namespace zip

@@ -1,0 +1,41 @@
+#pragma once
+// The members of a ZIP archive held in memory: from the central directory, or,
+// when that is missing or damaged, by walking the local headers from the start.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+
+namespace zip {
+
+enum : std::uint16_t { kStored = 0, kDeflate = 8, kDeflate64 = 9 };
+
+struct Entry {
+  std::string rawName;                  // the name's bytes as stored
+  std::optional<std::string> utf8Name;  // from the Unicode path extra field, when its CRC matches
+  bool nameIsUtf8 = false;              // general purpose flag bit 11
+  std::uint16_t flags = 0;
+  std::uint16_t method = 0;
+  std::uint16_t dosDate = 0;
+  std::uint16_t dosTime = 0;
+  std::uint32_t crc = 0;
+  std::uint64_t packedSize = 0;
+  std::uint64_t size = 0;
+  std::optional<std::uint64_t> dataOffset;  // none: the local header is missing or damaged
+  std::int64_t mtime = 0;                   // seconds since 1970 UTC, from the best time stamp present
+  bool readOnly = false;
+  bool directoryAttribute = false;
+
+  bool encrypted() const { return (flags & 1) != 0; }
+};
+
+struct Directory {
+  std::vector<Entry> entries;
+  bool fromCentral = false;  // false: recovered from the local headers
+};
+
+Directory readDirectory(Bytes archive);
+
+}  // namespace zip

@@ -1,0 +1,150 @@
+#include "zip_extract.h"
+
+#include "common/destination.h"
+#include "common/name_decode.h"
+#include "mapped_file.h"
+#include "member_data.h"
+
+namespace zip {
+namespace {
+
+using archiver::ExtractReport;
+using archiver::MemberOutcome;
+using archiver::MemberStatus;
+
+struct OpenedArchive {
+  std::unique_ptr<MappedFile> file;
+  Directory directory;
+};
+
+bool emptyArchive(Bytes bytes) {
+  return bytes.size() >= 22 && le32(bytes.data()) == 0x06054b50;
+}
+
+// nullopt with failure set when the file cannot be read or holds no ZIP members.
+std::optional<OpenedArchive> openArchive(const std::string& path, std::string& failure) {
+  std::string reason;
+  auto file = mapFile(path, reason);
+  if (!file) {
+    failure = "cannot open / 開けません: " + path + " (" + reason + ")";
+    return std::nullopt;
+  }
+  Directory directory = readDirectory(file->bytes());
+  if (directory.entries.empty() && !directory.fromCentral && !emptyArchive(file->bytes())) {
+    failure = "not a ZIP archive / ZIP 書庫ではありません: " + path;
+    return std::nullopt;
+  }
+  return OpenedArchive{std::move(file), std::move(directory)};
+}
+
+std::uint64_t totalSize(const Directory& directory) {
+  std::uint64_t total = 0;
+  for (const Entry& entry : directory.entries) total += entry.size;
+  return total;
+}
+
+MemberOutcome writeFile(Bytes archive, const Entry& entry, const archiver::MemberPath& path,
+                        archiver::Destination& destination, bool& cancelled) {
+  MemberOutcome outcome;
+  if (auto refused = refusal(entry)) return {{}, refused->status, refused->reason};
+  archiver::CreatedFile created = destination.create(path);
+  switch (created.outcome) {
+    case archiver::CreateOutcome::Skipped: return {{}, MemberStatus::Skipped, {}};
+    case archiver::CreateOutcome::Cancelled: cancelled = true; return {{}, MemberStatus::Skipped, "cancelled / 中止"};
+    case archiver::CreateOutcome::Failed: return {{}, created.status, created.reason};
+    case archiver::CreateOutcome::Created: break;
+  }
+  const MemberResult result = decodeMember(archive, entry, *created.file);
+  if (result.status == MemberStatus::WriteFailed) return {{}, result.status, created.file->error()};
+  if (result.status != MemberStatus::Ok) return {{}, result.status, result.reason};
+  if (!created.file->commit(entry.mtime, entry.readOnly)) return {{}, MemberStatus::WriteFailed, created.file->error()};
+  return outcome;
+}
+
+MemberOutcome extractMember(Bytes archive, const Entry& entry, archiver::Destination& destination, bool& cancelled) {
+  const std::string name = memberName(entry);
+  std::string reason;
+  const auto path = archiver::safeMemberPath(name, reason);
+  MemberOutcome outcome;
+  if (!path) {
+    outcome = {{}, MemberStatus::UnsafeName, reason};
+  } else if (isFolder(entry, name)) {
+    if (!destination.createFolder(*path, reason)) outcome = {{}, MemberStatus::WriteFailed, reason};
+  } else {
+    outcome = writeFile(archive, entry, *path, destination, cancelled);
+  }
+  outcome.name = name;
+  return outcome;
+}
+
+}  // namespace
+
+bool looksLikeZip(Bytes head) {
+  if (head.size() < 4 || head[0] != 'P' || head[1] != 'K') return false;
+  const std::uint32_t signature = le32(head.data());
+  return signature == 0x04034b50 || signature == 0x06054b50 || signature == 0x08074b50;
+}
+
+std::string memberName(const Entry& entry) {
+  using archiver::NameEncoding;
+  if (entry.nameIsUtf8) return archiver::decodeName(entry.rawName, NameEncoding::Utf8);
+  if (entry.utf8Name) return archiver::decodeName(*entry.utf8Name, NameEncoding::Utf8);
+  return archiver::decodeName(entry.rawName, NameEncoding::ShiftJis);
+}
+
+bool isFolder(const Entry& entry, const std::string& name) {
+  if (!name.empty() && (name.back() == '/' || name.back() == '\\')) return true;
+  return entry.directoryAttribute && entry.size == 0;
+}
+
+ExtractReport extractArchive(const std::string& archivePath, const std::string& destinationPath,
+                             archiver::ExtractCallbacks& callbacks) {
+  ExtractReport report;
+  auto archive = openArchive(archivePath, report.failure);
+  if (!archive) return report;
+  archiver::Destination destination(destinationPath, archivePath, callbacks);
+  if (!destination.usable()) {
+    report.failure = destination.error();
+    return report;
+  }
+  const Bytes bytes = archive->file->bytes();
+  const std::uint64_t total = totalSize(archive->directory);
+  std::uint64_t done = 0;
+  for (const Entry& entry : archive->directory.entries) {
+    if (!callbacks.progress(memberName(entry), done, total)) {
+      report.cancelled = true;
+      break;
+    }
+    report.members.push_back(extractMember(bytes, entry, destination, report.cancelled));
+    if (report.cancelled) break;
+    done += entry.size;
+  }
+  return report;
+}
+
+std::vector<archiver::ListedMember> listArchive(const std::string& archivePath, std::string& failure) {
+  std::vector<archiver::ListedMember> members;
+  const auto archive = openArchive(archivePath, failure);
+  if (!archive) return members;
+  for (const Entry& entry : archive->directory.entries) {
+    const std::string name = memberName(entry);
+    members.push_back({name, entry.size, entry.packedSize, methodName(entry.method), entry.crc, entry.mtime,
+                       isFolder(entry, name)});
+  }
+  return members;
+}
+
+ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out) {
+  ExtractReport report;
+  const auto archive = openArchive(archivePath, report.failure);
+  if (!archive) return report;
+  for (const Entry& entry : archive->directory.entries) {
+    const std::string name = memberName(entry);
+    if (isFolder(entry, name)) continue;
+    const MemberResult result = decodeMember(archive->file->bytes(), entry, out);
+    report.members.push_back({name, result.status, result.reason});
+  }
+  return report;
+}
+
+}  // namespace zip

@@ -1,0 +1,31 @@
+#pragma once
+// The ZIP engine's entry points: extract into a folder, list, or write the
+// members' contents to one sink (the command-line tool's -p).
+#include <string>
+#include <vector>
+
+#include "bytes.h"
+#include "common/extract_types.h"
+#include "zip_directory.h"
+
+namespace zip {
+
+// Local file header, end of central directory (an empty archive) or a spanning marker.
+bool looksLikeZip(Bytes head);
+
+// The member's name as UTF-8: flag bit 11 or a matching Unicode path field, else Shift_JIS.
+std::string memberName(const Entry& entry);
+
+// Decoded names ending in a separator are folders, and so are empty members marked as one.
+bool isFolder(const Entry& entry, const std::string& name);
+
+archiver::ExtractReport extractArchive(const std::string& archivePath, const std::string& destination,
+                                       archiver::ExtractCallbacks& callbacks);
+
+// Empty with failure set when the archive cannot be read.
+std::vector<archiver::ListedMember> listArchive(const std::string& archivePath, std::string& failure);
+
+// Every file member's content in archive order; outcomes as for extraction.
+archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out);
+
+}  // namespace zip
