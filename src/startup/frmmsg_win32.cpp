@@ -1,5 +1,9 @@
 #include "startup/frmmsg_win32.h"
 
+#include <algorithm>
+
+#include "common/ui_font_win32.h"
+
 namespace {
 
 constexpr int kOkId = IDOK;
@@ -9,6 +13,18 @@ constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBO
 // that the check box and OK show under any title bar.
 constexpr int kWidth = 319;
 constexpr int kClientHeight = 96;
+
+// 198 pixels, or wider up to the OK button when the UI font needs it to show the text whole.
+int checkBoxWidth(HWND window, const wchar_t* text) {
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, uiFont());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  const int needed = size.cx + GetSystemMetrics(SM_CXMENUCHECK) + 8;
+  return std::clamp(needed, 198, 235 - 9 - 4);
+}
 
 }  // namespace
 
@@ -25,8 +41,9 @@ void frmmsg::show(std::function<void(bool)> onOk, std::function<void()> onDismis
   createControl(hwnd(), L"STATIC",
                 L"現在、256色(8bit)ﾓｰﾄﾞです。一部の色がうまく表示されません。Highカラーﾓｰﾄﾞを推奨します。", SS_LEFT,
                 0, 21, 24, 275, 28);
-  check1_ = createControl(hwnd(), L"BUTTON", L"以後、このメッセージを表示しない", BS_AUTOCHECKBOX | WS_TABSTOP,
-                          kCheckId, 9, 70, 198, 18);
+  const wchar_t* checkText = L"以後、このメッセージを表示しない";
+  check1_ = createControl(hwnd(), L"BUTTON", checkText, BS_AUTOCHECKBOX | WS_TABSTOP, kCheckId, 9, 70,
+                          checkBoxWidth(hwnd(), checkText), 18);
   HWND ok = createControl(hwnd(), L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, kOkId, 235, 69, 75, 18);
   ShowWindow(hwnd(), SW_SHOWNORMAL);
   SetFocus(ok);

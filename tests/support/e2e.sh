@@ -6,6 +6,7 @@
 #   e2e_wait_window W H [SECS]  print the X window id of a W x H window once it exists
 #   e2e_geometry ID             print "X Y W H" of an X window
 #   e2e_wait_title TITLE [SECS] print the X window id of a window with that exact title
+#   e2e_titled TITLE            print the ids of visible windows with that exact title
 #   e2e_settings FILE           write the stored settings as "name=value" lines (UTF-8)
 #   e2e_reg_clear / e2e_reg_set NAME VALUE
 #   e2e_shot NAME               screenshot under the scenario's folder
@@ -70,10 +71,13 @@ e2e_wait_window() {
   return 1
 }
 
+# Visible windows with exactly this title, one id a line.
+e2e_titled() { xdotool search --onlyvisible --name "^${1}\$" 2>/dev/null; }
+
 e2e_wait_title() {
   local title=$1 secs=${2:-20} id
   for _ in $(seq 1 $((secs * 10))); do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+    id=$(e2e_titled "$title" | head -n 1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
   done

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# On a 256-colour display the notice shows; OK with "do not show again" ticked
+# stores msg_check False and shows the panel, and the next start shows no notice.
+source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../../tools/wine-env.sh"
+e2e_begin colour_notice "$1"
+
+main_display=$DISPLAY
+wine_start_display 8 || { e2e_fail "no 8-bit display"; e2e_end; }
+stop_display() { e2e_stop; kill "$WINE_XVFB_PID" 2>/dev/null; export DISPLAY=$main_display; }
+trap stop_display EXIT
+
+e2e_reg_clear
+e2e_reg_set logo_check False
+e2e_start
+notice=$(e2e_wait_title Tarvolin 20) || e2e_fail "the colour notice did not appear"
+sleep 0.5
+e2e_shot notice
+e2e_find_window 77 239 >/dev/null && e2e_fail "the panel showed before the notice's OK"
+
+if [ -n "${notice:-}" ]; then
+  read -r x y w h <<<"$(e2e_geometry "$notice")"
+  e2e_expect_eq "notice width" 319 "$w"
+  # Tick the box (its left end) and press OK, as a user would.
+  xdotool mousemove $((x + 20)) $((y + h - 96 + 79)) click 1
+  sleep 0.3
+  xdotool mousemove $((x + 272)) $((y + h - 96 + 78)) click 1
+  panel=$(e2e_wait_window 77 239 10) || e2e_fail "the panel did not appear after OK"
+  e2e_settings "$E2E_DIR/settings.txt"
+  e2e_expect_eq "msg_check after OK with the box ticked" "False" "$(sed -n 's/^msg_check=//p' "$E2E_DIR/settings.txt")"
+fi
+e2e_stop
+
+# The next start goes straight to the panel.
+e2e_start
+e2e_wait_window 77 239 20 >/dev/null || e2e_fail "the panel did not appear on the second start"
+sleep 1
+for id in $(e2e_titled Tarvolin); do
+  read -r _ _ w _ <<<"$(e2e_geometry "$id")"
+  [ "$w" = 319 ] && e2e_fail "the notice showed again"
+done
+e2e_end
