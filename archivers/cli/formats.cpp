@@ -1,0 +1,23 @@
+#include "formats.h"
+
+#include <array>
+
+#include "lzh/lzh_archive.h"
+
+namespace cli {
+
+std::span<const ArchiveFormat> archiveFormats() {
+  // LZH comes last: it also looks for an archive behind a self-extracting program.
+  static const std::array kFormats = {
+      ArchiveFormat{"LZH", lzh::isLzhArchive, lzh::extractArchive, lzh::printArchive, lzh::listArchive},
+  };
+  return kFormats;
+}
+
+const ArchiveFormat* formatOf(const std::string& archivePath) {
+  for (const auto& format : archiveFormats())
+    if (format.recognise(archivePath)) return &format;
+  return nullptr;
+}
+
+}  // namespace cli

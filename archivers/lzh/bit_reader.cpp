@@ -1,0 +1,51 @@
+#include "bit_reader.h"
+
+#include <algorithm>
+
+namespace lzh {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kPadding = 32;  // zero bytes after the data, so refills never read past the buffer
+
+}  // namespace
+
+BitReader::BitReader(RawFile& file, std::uint64_t offset, std::uint64_t size)
+    : file_(file), fileOffset_(offset), unread_(size), buffer_(kChunk + kPadding), size_(size) {
+  next_ = buffer_.data();
+  dataEnd_ = next_;
+  refillSlow();
+}
+
+void BitReader::refillSlow() {
+  std::uint8_t* base = buffer_.data();
+  if (unread_ == 0) {
+    // Past the data and its padding: keep yielding zeros from the padding.
+    if (next_ > dataEnd_ + kPadding / 2) {
+      exhausted_ = true;
+      bufferStart_ += static_cast<std::uint64_t>(next_ - (dataEnd_ + 8));
+      next_ = dataEnd_ + 8;
+    }
+    refillLimit_ = dataEnd_ + kPadding / 2;
+    return;
+  }
+  // Keep the bytes not yet taken and read the next chunk behind them.
+  const std::size_t kept = next_ < dataEnd_ ? static_cast<std::size_t>(dataEnd_ - next_) : 0;
+  bufferStart_ += static_cast<std::uint64_t>(next_ - base);
+  std::memmove(base, next_, kept);
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(unread_, kChunk - kept));
+  const std::size_t got = file_.readAt(fileOffset_, base + kept, wanted);
+  fileOffset_ += got;
+  unread_ = got < wanted ? 0 : unread_ - got;  // a short read means the file ends early
+  next_ = base;
+  dataEnd_ = base + kept + got;
+  std::fill(base + kept + got, base + buffer_.size(), std::uint8_t{0});
+  refillLimit_ = unread_ > 0 ? dataEnd_ - 8 : dataEnd_ + kPadding / 2;
+}
+
+bool BitReader::overrun() const {
+  const std::uint64_t taken = (bufferStart_ + static_cast<std::uint64_t>(next_ - buffer_.data())) * 8 - count_;
+  return exhausted_ || taken > size_ * 8;
+}
+
+}  // namespace lzh

@@ -1,0 +1,74 @@
+#include "decoders.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lzh {
+namespace {
+
+constexpr std::array kMethods = {
+    Method{"-lh0-", MethodKind::Stored},       Method{"-lz4-", MethodKind::Stored},
+    Method{"-pm0-", MethodKind::Stored},       Method{"-lhd-", MethodKind::Directory},
+    Method{"-lh1-", MethodKind::DynamicHuffman},
+    Method{"-lh4-", MethodKind::StaticHuffman, 14, 4}, Method{"-lh5-", MethodKind::StaticHuffman, 14, 4},
+    Method{"-lh6-", MethodKind::StaticHuffman, 16, 5}, Method{"-lh7-", MethodKind::StaticHuffman, 17, 5},
+    Method{"-lhx-", MethodKind::StaticHuffman, 20, 5}, Method{"-lzs-", MethodKind::Lzs},
+    Method{"-lz5-", MethodKind::Lz5},
+};
+
+DecodeResult copyStored(RawFile& file, std::uint64_t offset, std::uint64_t packedSize, std::uint64_t originalSize,
+                        archiver::ByteSink& sink, std::vector<std::uint8_t>& buffer) {
+  if (packedSize < originalSize) return DecodeResult::Corrupt;
+  buffer.resize(std::max<std::size_t>(buffer.size(), 1 << 20));
+  while (originalSize > 0) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, buffer.size()));
+    const std::size_t got = file.readAt(offset, buffer.data(), chunk);
+    if (got > 0 && !sink.write(buffer.data(), got)) return DecodeResult::SinkRefused;
+    if (got < chunk) return DecodeResult::Truncated;
+    offset += got;
+    originalSize -= got;
+  }
+  return DecodeResult::Ok;
+}
+
+}  // namespace
+
+const Method* findMethod(std::string_view id) {
+  for (const auto& method : kMethods)
+    if (method.id == id) return &method;
+  return nullptr;
+}
+
+std::size_t historyOf(const Method& method) {
+  switch (method.kind) {
+    case MethodKind::StaticHuffman: return std::size_t{1} << (method.positionSymbols - 1);
+    case MethodKind::Lzs: return 2048;
+    case MethodKind::DynamicHuffman:
+    case MethodKind::Lz5: return 4096;
+    case MethodKind::Stored:
+    case MethodKind::Directory: break;
+  }
+  return 0;
+}
+
+DecodeResult decodeMember(const Method& method, RawFile& file, std::uint64_t offset, std::uint64_t packedSize,
+                          std::uint64_t originalSize, archiver::ByteSink& sink, Workspace& workspace) {
+  if (method.kind == MethodKind::Directory) return DecodeResult::Ok;
+  if (method.kind == MethodKind::Stored) return copyStored(file, offset, packedSize, originalSize, sink, workspace.window);
+  BitReader in(file, offset, packedSize);
+  OutputWindow out(workspace.window, historyOf(method), originalSize, sink);
+  out.fillHistory(' ');
+  DecodeResult result = DecodeResult::Ok;
+  switch (method.kind) {
+    case MethodKind::StaticHuffman: result = decodeStaticHuffman(method, in, out, workspace); break;
+    case MethodKind::DynamicHuffman: result = decodeDynamicHuffman(in, out); break;
+    case MethodKind::Lzs: result = decodeLzs(in, out); break;
+    case MethodKind::Lz5: result = decodeLz5(in, out); break;
+    case MethodKind::Stored:
+    case MethodKind::Directory: break;
+  }
+  if (result == DecodeResult::Ok && in.overrun()) return DecodeResult::Truncated;
+  return result;
+}
+
+}  // namespace lzh

@@ -1,0 +1,51 @@
+#pragma once
+// The compression methods of LZH archives and their decoders.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "bit_reader.h"
+#include "common/extract_types.h"
+#include "huffman_table.h"
+#include "output_window.h"
+#include "raw_file.h"
+
+namespace lzh {
+
+enum class MethodKind { Stored, Directory, StaticHuffman, DynamicHuffman, Lzs, Lz5 };
+
+struct Method {
+  std::string_view id;  // "-lh5-"
+  MethodKind kind;
+  unsigned positionSymbols = 0;  // static Huffman: position code symbols
+  unsigned positionBits = 0;     // static Huffman: bits of their count
+};
+
+// nullptr for a method we cannot decode.
+const Method* findMethod(std::string_view id);
+
+enum class DecodeResult { Ok, Corrupt, Truncated, SinkRefused };
+
+// Tables and the window, kept from member to member.
+struct Workspace {
+  std::vector<std::uint8_t> window;
+  HuffmanTable literals{510, 12};
+  HuffmanTable lengthCodes{19, 8};
+  HuffmanTable positions{24, 8};
+};
+
+// Decodes packedSize bytes at offset of file into exactly originalSize bytes for sink.
+DecodeResult decodeMember(const Method& method, RawFile& file, std::uint64_t offset, std::uint64_t packedSize,
+                          std::uint64_t originalSize, archiver::ByteSink& sink, Workspace& workspace);
+
+// The decoders behind decodeMember.
+DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWindow& out, Workspace& workspace);
+DecodeResult decodeDynamicHuffman(BitReader& in, OutputWindow& out);
+DecodeResult decodeLzs(BitReader& in, OutputWindow& out);
+DecodeResult decodeLz5(BitReader& in, OutputWindow& out);
+
+// The largest distance a match of the method can reach.
+std::size_t historyOf(const Method& method);
+
+}  // namespace lzh

@@ -1,0 +1,61 @@
+#include "huffman_table.h"
+
+#include <algorithm>
+
+namespace lzh {
+
+HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits)
+    : symbols_(symbols), rootBits_(rootBits), entries_((1u << rootBits) + (1u << kMaxLength)) {}
+
+void HuffmanTable::setSingle(unsigned symbol) {
+  std::fill_n(entries_.begin(), 1u << rootBits_, kValid | (symbol << kSymbolShift));
+}
+
+bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
+  unsigned perLength[kMaxLength + 1] = {};
+  unsigned maxLength = 0;
+  for (unsigned s = 0; s < count; ++s) {
+    if (lengths[s] > kMaxLength) return false;
+    ++perLength[lengths[s]];
+    maxLength = std::max<unsigned>(maxLength, lengths[s]);
+  }
+  if (maxLength == 0) return false;
+  // Kraft: more codes of a length than are left makes the code ambiguous.
+  long left = 1;
+  for (unsigned length = 1; length <= kMaxLength; ++length) {
+    left = (left << 1) - perLength[length];
+    if (left < 0) return false;
+  }
+  unsigned nextCode[kMaxLength + 2] = {};
+  for (unsigned length = 1, code = 0; length <= kMaxLength; ++length) {
+    nextCode[length] = code;
+    code = (code + perLength[length]) << 1;
+  }
+
+  const unsigned root = rootBits_;
+  const unsigned subBits = maxLength > root ? maxLength - root : 0;
+  std::fill_n(entries_.begin(), 1u << root, 0u);
+  std::uint32_t used = 1u << root;
+  for (unsigned s = 0; s < count; ++s) {
+    const unsigned length = lengths[s];
+    if (length == 0) continue;
+    const unsigned code = nextCode[length]++;
+    const std::uint32_t entry = kValid | length | (s << kSymbolShift);
+    if (length <= root) {
+      std::fill_n(entries_.begin() + (code << (root - length)), 1u << (root - length), entry);
+      continue;
+    }
+    std::uint32_t& link = entries_[code >> (length - root)];
+    if (!(link & kLink)) {
+      std::fill_n(entries_.begin() + used, 1u << subBits, 0u);
+      link = kLink | subBits | (used << kSymbolShift);
+      used += 1u << subBits;
+    }
+    const unsigned rest = code & ((1u << (length - root)) - 1);
+    const unsigned shift = maxLength - length;
+    std::fill_n(entries_.begin() + (link >> kSymbolShift) + (rest << shift), 1u << shift, entry);
+  }
+  return true;
+}
+
+}  // namespace lzh

@@ -1,0 +1,48 @@
+#pragma once
+// Canonical Huffman decoding through lookup tables: a root table indexed by
+// the next rootBits bits, and second-level tables for longer codes.
+#include <cstdint>
+#include <vector>
+
+#include "bit_reader.h"
+
+namespace lzh {
+
+class HuffmanTable {
+ public:
+  static constexpr unsigned kMaxLength = 16;
+  static constexpr int kInvalid = -1;
+
+  HuffmanTable(unsigned symbols, unsigned rootBits);
+
+  // False when the lengths over-subscribe the code or are all zero. Codes an
+  // incomplete set leaves unused decode as invalid.
+  bool build(const std::uint8_t* lengths, unsigned count);
+  // A code of one symbol that takes no bits.
+  void setSingle(unsigned symbol);
+
+  // Decodes one symbol (kInvalid for an unused code); needs 16 ready bits.
+  int decode(BitReader& in) const {
+    std::uint32_t entry = entries_[in.peek(rootBits_)];
+    if (entry & kLink) {
+      const unsigned extra = entry & kLengthMask;
+      entry = entries_[(entry >> kSymbolShift) + static_cast<std::uint32_t>((in.window() << rootBits_) >> (64 - extra))];
+    }
+    in.consume(entry & kLengthMask);
+    return (entry & kValid) ? static_cast<int>(entry >> kSymbolShift) : kInvalid;
+  }
+
+  unsigned symbols() const { return symbols_; }
+
+ private:
+  static constexpr std::uint32_t kLengthMask = 0x1F;
+  static constexpr std::uint32_t kValid = 0x20;
+  static constexpr std::uint32_t kLink = 0x40;
+  static constexpr unsigned kSymbolShift = 8;
+
+  unsigned symbols_;
+  unsigned rootBits_;
+  std::vector<std::uint32_t> entries_;
+};
+
+}  // namespace lzh

@@ -1,0 +1,194 @@
+#include "lzh_archive.h"
+
+#include "common/crc16.h"
+#include "common/destination.h"
+#include "decoders.h"
+#include "member_header.h"
+
+namespace lzh {
+namespace {
+
+using archiver::MemberOutcome;
+using archiver::MemberStatus;
+
+// Passes decoded bytes on while it sums their CRC and reports progress.
+class CheckedSink : public archiver::ByteSink {
+ public:
+  CheckedSink(archiver::ByteSink& target, archiver::ExtractCallbacks* callbacks, const MemberHeader& header)
+      : target_(target), callbacks_(callbacks), header_(header) {}
+
+  bool write(const std::uint8_t* data, std::size_t size) override {
+    crc_ = archiver::crc16Update(crc_, data, size);
+    done_ += size;
+    if (callbacks_ && !callbacks_->progress(header_.name, done_, header_.originalSize)) {
+      cancelled_ = true;
+      return false;
+    }
+    return target_.write(data, size);
+  }
+  bool cancelled() const { return cancelled_; }
+  bool crcMatches() const { return !header_.hasCrc || crc_ == header_.crc; }
+
+ private:
+  archiver::ByteSink& target_;
+  archiver::ExtractCallbacks* callbacks_;
+  const MemberHeader& header_;
+  std::uint16_t crc_ = 0;
+  std::uint64_t done_ = 0;
+  bool cancelled_ = false;
+};
+
+// What happened to one member's data.
+struct Decoded {
+  MemberStatus status = MemberStatus::Ok;
+  std::string reason;
+  bool cancelled = false;
+};
+
+// The archive being read: its file and the decoders' state.
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(const std::string& path) : owned_(openRawFile(path, failure_)), file_(owned_.get()) { start(); }
+  explicit ArchiveReader(RawFile& file) : file_(&file) { start(); }
+
+  const std::string& failure() const { return failure_; }
+  bool usable() const { return failure_.empty(); }
+
+
+  // The next member's header; false at the end or when the headers break off (failure() says so).
+  bool nextMember(MemberHeader& header) {
+    if (!usable() || finished_) return false;
+    std::string reason;
+    const HeaderStatus status = readHeader(*file_, next_, header, reason);
+    if (status != HeaderStatus::Member) {
+      if (status != HeaderStatus::End) failure_ = reason;
+      return false;
+    }
+    dataOffset_ = next_ + header.headerSize;
+    next_ = dataOffset_ + header.packedSize;
+    return true;
+  }
+
+  Decoded decode(const MemberHeader& header, archiver::ByteSink& sink, archiver::ExtractCallbacks* callbacks) {
+    const Method* method = findMethod(header.method);
+    if (!method) return {MemberStatus::UnsupportedMethod, header.method};
+    if (dataOffset_ + header.packedSize > file_->size()) {
+      finished_ = true;  // nothing follows a member cut short
+      return {MemberStatus::Truncated, "書庫が途中で切れています (archive ends inside the member)"};
+    }
+    CheckedSink checked(sink, callbacks, header);
+    switch (decodeMember(*method, *file_, dataOffset_, header.packedSize, header.originalSize, checked, workspace_)) {
+      case DecodeResult::Ok: break;
+      case DecodeResult::Corrupt: return {MemberStatus::Corrupt, "圧縮データが壊れています (corrupt data)"};
+      case DecodeResult::Truncated: return {MemberStatus::Truncated, "圧縮データが途中で切れています (data ends early)"};
+      case DecodeResult::SinkRefused:
+        if (checked.cancelled()) return {MemberStatus::Skipped, "中止しました (cancelled)", true};
+        return {MemberStatus::WriteFailed, ""};
+    }
+    if (!checked.crcMatches()) return {MemberStatus::CrcMismatch, ""};
+    return {};
+  }
+
+ private:
+  void start() {
+    if (!file_) return;
+    const auto first = findFirstHeader(*file_);
+    if (!first) failure_ = "LZH 書庫ではありません (not an LZH archive)";
+    else next_ = *first;
+  }
+
+  std::string failure_;
+  std::unique_ptr<RawFile> owned_;
+  RawFile* file_;
+  std::uint64_t next_ = 0;
+  std::uint64_t dataOffset_ = 0;
+  bool finished_ = false;
+  Workspace workspace_;
+};
+
+// Whether a member is something we refuse to create.
+std::string refusal(const MemberHeader& header) {
+  if (header.isSymlink) return "シンボリックリンクは展開しません (symbolic link not extracted): " + header.linkTarget;
+  return {};
+}
+
+MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, archiver::Destination& destination,
+                         archiver::ExtractCallbacks& callbacks, bool& cancelled) {
+  MemberOutcome outcome{header.name, MemberStatus::Ok, refusal(header)};
+  if (!outcome.reason.empty()) return (outcome.status = MemberStatus::UnsafeName, outcome);
+  const auto path = archiver::safeMemberPath(header.name, outcome.reason);
+  if (!path) return (outcome.status = MemberStatus::UnsafeName, outcome);
+  if (header.isDirectory) {
+    if (!destination.createFolder(*path, outcome.reason)) outcome.status = MemberStatus::WriteFailed;
+    return outcome;
+  }
+  if (!findMethod(header.method)) return {header.name, MemberStatus::UnsupportedMethod, header.method};
+  auto created = destination.create(*path);
+  switch (created.outcome) {
+    case archiver::CreateOutcome::Created: break;
+    case archiver::CreateOutcome::Skipped: return {header.name, MemberStatus::Skipped, ""};
+    case archiver::CreateOutcome::Cancelled: cancelled = true; return {header.name, MemberStatus::Skipped, ""};
+    case archiver::CreateOutcome::Failed: return {header.name, created.status, created.reason};
+  }
+  const Decoded decoded = reader.decode(header, *created.file, &callbacks);
+  cancelled = decoded.cancelled;
+  if (decoded.status != MemberStatus::Ok) return {header.name, decoded.status, decoded.reason};
+  if (!created.file->commit(header.mtime, header.readOnly())) return {header.name, MemberStatus::WriteFailed, created.file->error()};
+  return outcome;
+}
+
+}  // namespace
+
+bool isLzhArchive(const std::string& archivePath) { return ArchiveReader(archivePath).usable(); }
+
+archiver::ExtractReport extractArchive(const std::string& archivePath, const std::string& destination,
+                                       archiver::ExtractCallbacks& callbacks) {
+  archiver::ExtractReport report;
+  ArchiveReader reader(archivePath);
+  if (!reader.usable()) return (report.failure = reader.failure(), report);
+  archiver::Destination folder(destination, archivePath, callbacks);
+  if (!folder.usable()) return (report.failure = folder.error(), report);
+  MemberHeader header;
+  while (!report.cancelled && reader.nextMember(header))
+    report.members.push_back(extractOne(reader, header, folder, callbacks, report.cancelled));
+  report.failure = reader.failure();
+  return report;
+}
+
+namespace {
+
+archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& out) {
+  archiver::ExtractReport report;
+  MemberHeader header;
+  while (reader.nextMember(header)) {
+    if (header.isDirectory || header.isSymlink) continue;
+    const Decoded decoded = reader.decode(header, out, nullptr);
+    report.members.push_back({header.name, decoded.status, decoded.reason});
+  }
+  report.failure = reader.failure();
+  return report;
+}
+
+}  // namespace
+
+archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out) {
+  ArchiveReader reader(archivePath);
+  return printMembers(reader, out);
+}
+
+archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out) {
+  ArchiveReader reader(archive);
+  return printMembers(reader, out);
+}
+
+bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason) {
+  ArchiveReader reader(archivePath);
+  MemberHeader header;
+  while (reader.nextMember(header))
+    members.push_back({header.name, header.originalSize, header.packedSize, header.method, header.crc, header.mtime,
+                       header.isDirectory});
+  reason = reader.failure();
+  return reason.empty();
+}
+
+}  // namespace lzh

@@ -1,0 +1,54 @@
+#include "output_window.h"
+
+#include <algorithm>
+
+namespace lzh {
+namespace {
+
+constexpr std::size_t kWorkSize = 1 << 20;
+constexpr std::size_t kSlack = OutputWindow::kMaxMatch + 32;  // a match started before stop, and 16-byte overshoot
+
+}  // namespace
+
+OutputWindow::OutputWindow(std::vector<std::uint8_t>& storage, std::size_t history, std::uint64_t total,
+                           archiver::ByteSink& sink)
+    : history_(history), remaining_(total), sink_(sink) {
+  const std::size_t work = std::max(kWorkSize, history);
+  if (storage.size() < history + work + kSlack) storage.resize(history + work + kSlack);
+  base_ = storage.data();
+  work_ = base_ + history;
+  workEnd_ = work_ + work;
+  cursor_ = work_;
+  flushed_ = work_;
+  placeStop();
+}
+
+void OutputWindow::fillHistory(std::uint8_t value) { std::memset(base_, value, history_); }
+
+void OutputWindow::placeStop() {
+  const std::size_t room = static_cast<std::size_t>(workEnd_ - cursor_);
+  if (remaining_ <= room) {
+    stop_ = cursor_ + remaining_;
+    copyLimit_ = stop_;
+  } else {
+    stop_ = workEnd_;
+    copyLimit_ = workEnd_ + kMaxMatch;
+  }
+}
+
+bool OutputWindow::flush(std::uint8_t* cursor) {
+  const std::size_t written = static_cast<std::size_t>(cursor - cursor_);
+  remaining_ -= std::min<std::uint64_t>(written, remaining_);
+  cursor_ = cursor;
+  if (cursor_ > flushed_ && !sink_.write(flushed_, static_cast<std::size_t>(cursor_ - flushed_))) return false;
+  flushed_ = cursor_;
+  if (cursor_ >= workEnd_) {
+    std::memmove(base_, cursor_ - history_, history_);
+    cursor_ = work_;
+    flushed_ = work_;
+  }
+  placeStop();
+  return true;
+}
+
+}  // namespace lzh

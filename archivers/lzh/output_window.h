@@ -1,0 +1,70 @@
+#pragma once
+// The sliding dictionary and the output buffer in one: decoders write at a
+// cursor and copy matches from behind it; filled parts go to the sink in
+// large blocks, and the history a match may reach is slid to the front.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "common/extract_types.h"
+
+namespace lzh {
+
+class OutputWindow {
+ public:
+  static constexpr std::size_t kMaxMatch = 1024;  // longest single copy any decoder asks for
+
+  // history: the farthest a match may reach back; total: the member's size.
+  OutputWindow(std::vector<std::uint8_t>& storage, std::size_t history, std::uint64_t total, archiver::ByteSink& sink);
+
+  // The bytes a match may reach before any output, as the compressor assumed them.
+  void fillHistory(std::uint8_t value);
+  std::uint8_t* history() { return base_; }
+  std::size_t historySize() const { return history_; }
+
+  std::uint8_t* cursor() const { return cursor_; }
+  // Write freely below stop(); then call flush().
+  std::uint8_t* stop() const { return stop_; }
+  // Matches are cut at this point (the member's end, or the room behind stop).
+  std::uint8_t* copyLimit() const { return copyLimit_; }
+  // Hands the bytes before cursor to the sink; false when the sink refuses them.
+  bool flush(std::uint8_t* cursor);
+  bool finished() const { return remaining_ == 0; }
+
+  static void copyMatch(std::uint8_t*& out, std::size_t distance, std::size_t length) {
+    const std::uint8_t* from = out - distance;
+    std::uint8_t* const end = out + length;
+    if (distance >= 16) {
+      do {
+        std::memcpy(out, from, 16);
+        out += 16;
+        from += 16;
+      } while (out < end);
+    } else if (distance >= 8) {
+      do {
+        std::memcpy(out, from, 8);
+        out += 8;
+        from += 8;
+      } while (out < end);
+    } else {
+      while (out < end) *out++ = *from++;
+    }
+    out = end;
+  }
+
+ private:
+  void placeStop();
+
+  std::uint8_t* base_;
+  std::size_t history_;
+  std::uint8_t* work_;      // base_ + history_
+  std::uint8_t* workEnd_;   // where writing must stop before a flush
+  std::uint8_t* cursor_;
+  std::uint8_t* flushed_;   // output before this has gone to the sink
+  std::uint8_t* stop_ = nullptr;
+  std::uint8_t* copyLimit_ = nullptr;
+  std::uint64_t remaining_; // bytes not yet written at cursor_
+  archiver::ByteSink& sink_;
+};
+
+}  // namespace lzh

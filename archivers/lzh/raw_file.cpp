@@ -1,0 +1,28 @@
+#include <algorithm>
+#include <cstring>
+
+#include "raw_file.h"
+
+namespace lzh {
+namespace {
+
+class MemoryFile : public RawFile {
+ public:
+  explicit MemoryFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(size, bytes_.size() - offset));
+    std::memcpy(out, bytes_.data() + offset, count);
+    return count;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+std::unique_ptr<RawFile> memoryFile(std::span<const std::uint8_t> bytes) { return std::make_unique<MemoryFile>(bytes); }
+
+}  // namespace lzh

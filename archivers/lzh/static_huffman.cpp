@@ -1,0 +1,141 @@
+// -lh4- to -lh7- and -lhx-: blocks of static Huffman codes, each block
+// starting with the code lengths of its three codes.
+#include <algorithm>
+
+#include "decoders.h"
+
+namespace lzh {
+namespace {
+
+constexpr unsigned kLiteralSymbols = 510;  // 256 literals and match lengths 3..256
+constexpr unsigned kLiteralCountBits = 9;
+constexpr unsigned kLengthCodeSymbols = 19;
+constexpr unsigned kLengthCodeCountBits = 5;
+constexpr unsigned kMatchOffset = 256 - 3;
+
+class BlockReader {
+ public:
+  BlockReader(const Method& method, BitReader& in, Workspace& workspace)
+      : method_(method), in_(in), workspace_(workspace) {}
+
+  bool readTables() {
+    return readCodeLengths(workspace_.lengthCodes, kLengthCodeSymbols, kLengthCodeCountBits, 3) && readLiteralLengths() &&
+           readCodeLengths(workspace_.positions, method_.positionSymbols, method_.positionBits, -1);
+  }
+
+ private:
+  // Code lengths of the length-code and position codes: three bits, and 7
+  // extended by a run of one bits.
+  bool readCodeLengths(HuffmanTable& table, unsigned symbols, unsigned countBits, int zerosAfter) {
+    const unsigned count = in_.read(countBits);
+    if (count == 0) {
+      const unsigned symbol = in_.read(countBits);
+      if (symbol >= symbols) return false;
+      table.setSingle(symbol);
+      return true;
+    }
+    if (count > symbols) return false;
+    std::uint8_t lengths[32] = {};
+    unsigned i = 0;
+    while (i < count) {
+      in_.refill();
+      unsigned length = in_.peek(3);
+      if (length < 7) {
+        in_.consume(3);
+      } else {
+        // The run of ones after 111 adds to the length; a zero ends it.
+        const std::uint64_t rest = ~(in_.window() << 3);
+        const unsigned ones = static_cast<unsigned>(__builtin_clzll(rest | 1));
+        if (ones > HuffmanTable::kMaxLength - 7) return false;
+        length += ones;
+        in_.consume(3 + ones + 1);
+      }
+      lengths[i++] = static_cast<std::uint8_t>(length);
+      if (static_cast<int>(i) == zerosAfter) {
+        const unsigned zeros = in_.read(2);
+        i = std::min(i + zeros, count);
+      }
+    }
+    return table.build(lengths, symbols);
+  }
+
+  bool readLiteralLengths() {
+    HuffmanTable& table = workspace_.literals;
+    const unsigned count = in_.read(kLiteralCountBits);
+    if (count == 0) {
+      const unsigned symbol = in_.read(kLiteralCountBits);
+      if (symbol >= kLiteralSymbols) return false;
+      table.setSingle(symbol);
+      return true;
+    }
+    if (count > kLiteralSymbols) return false;
+    std::uint8_t lengths[kLiteralSymbols] = {};
+    unsigned i = 0;
+    while (i < count) {
+      in_.refill();
+      const int code = workspace_.lengthCodes.decode(in_);
+      if (code < 0) return false;
+      if (code > 2) {
+        lengths[i++] = static_cast<std::uint8_t>(code - 2);
+        continue;
+      }
+      // 0, 1, 2: runs of zero lengths
+      const unsigned zeros = code == 0 ? 1 : code == 1 ? in_.read(4) + 3 : in_.read(kLiteralCountBits) + 20;
+      if (zeros > count - i) return false;
+      i += zeros;
+    }
+    return table.build(lengths, kLiteralSymbols);
+  }
+
+  const Method& method_;
+  BitReader& in_;
+  Workspace& workspace_;
+};
+
+}  // namespace
+
+DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWindow& out, Workspace& workspace) {
+  BlockReader blocks(method, in, workspace);
+  const HuffmanTable& literals = workspace.literals;
+  const HuffmanTable& positions = workspace.positions;
+  std::uint8_t* cursor = out.cursor();
+  std::uint8_t* stop = out.stop();
+  std::uint8_t* limit = out.copyLimit();
+  unsigned blockLeft = 0;
+  for (;;) {
+    if (cursor >= stop) {
+      if (!out.flush(cursor)) return DecodeResult::SinkRefused;
+      if (out.finished()) return DecodeResult::Ok;
+      if (in.exhausted()) return DecodeResult::Truncated;
+      cursor = out.cursor();
+      stop = out.stop();
+      limit = out.copyLimit();
+    }
+    if (blockLeft == 0) {
+      blockLeft = in.read(16);
+      if (blockLeft == 0) blockLeft = 0x10000;
+      if (!blocks.readTables()) return in.exhausted() ? DecodeResult::Truncated : DecodeResult::Corrupt;
+    }
+    --blockLeft;
+    in.refill();
+    const int symbol = literals.decode(in);
+    if (symbol < 256) {
+      if (symbol < 0) return DecodeResult::Corrupt;
+      *cursor++ = static_cast<std::uint8_t>(symbol);
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(symbol - kMatchOffset);
+    int position = positions.decode(in);
+    if (position < 0) return DecodeResult::Corrupt;
+    if (position > 1) {
+      const unsigned extra = static_cast<unsigned>(position - 1);
+      position = static_cast<int>((1u << extra) + in.peek(extra));
+      in.consume(extra);
+    }
+    const std::size_t distance = static_cast<std::size_t>(position) + 1;
+    if (distance > out.historySize()) return DecodeResult::Corrupt;
+    OutputWindow::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
+  }
+}
+
+}  // namespace lzh

@@ -1,0 +1,85 @@
+#include "lzh/huffman_table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "lzh/lzh_test_support.h"
+
+namespace {
+
+// Canonical codes by the plain rule: shorter codes first, then by symbol.
+std::vector<std::pair<std::uint32_t, unsigned>> canonicalCodes(const std::vector<std::uint8_t>& lengths) {
+  std::vector<std::pair<std::uint32_t, unsigned>> codes(lengths.size());
+  std::uint32_t code = 0;
+  for (unsigned length = 1; length <= 16; ++length) {
+    for (std::size_t s = 0; s < lengths.size(); ++s)
+      if (lengths[s] == length) codes[s] = {code++, length};
+    code <<= 1;
+  }
+  return codes;
+}
+
+// Lengths of a complete code: split a random leaf until there are enough symbols.
+std::vector<std::uint8_t> randomCompleteLengths(std::mt19937& random, unsigned symbols) {
+  std::vector<std::uint8_t> leaves = {1, 1};
+  while (leaves.size() < symbols) {
+    const std::size_t pick = random() % leaves.size();
+    if (leaves[pick] == 16) continue;
+    ++leaves[pick];
+    leaves.push_back(leaves[pick]);
+  }
+  std::shuffle(leaves.begin(), leaves.end(), random);
+  return leaves;
+}
+
+std::vector<int> decodeAll(lzh::HuffmanTable& table, const std::string& bytes, std::size_t count) {
+  const auto file = lzh::memoryFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  lzh::BitReader in(*file, 0, bytes.size());
+  std::vector<int> symbols;
+  for (std::size_t i = 0; i < count; ++i) {
+    in.refill();
+    symbols.push_back(table.decode(in));
+  }
+  return symbols;
+}
+
+}  // namespace
+
+TEST(HuffmanTable, DecodesEveryCodeUpToSixteenBitsThroughBothTableLevels) {
+  std::mt19937 random(7);
+  for (const unsigned symbols : {2u, 19u, 60u, 510u}) {
+    const auto lengths = randomCompleteLengths(random, symbols);
+    const auto codes = canonicalCodes(lengths);
+    lzh::HuffmanTable table(symbols, 8);
+    ASSERT_TRUE(table.build(lengths.data(), symbols));
+    lzh_test::BitWriter writer;
+    std::vector<int> expected;
+    for (int repeat = 0; repeat < 3; ++repeat)
+      for (unsigned s = 0; s < symbols; ++s) {
+        writer.put(codes[s].first, codes[s].second);
+        expected.push_back(static_cast<int>(s));
+      }
+    EXPECT_EQ(decodeAll(table, writer.bytes(), expected.size()), expected) << symbols << " symbols";
+  }
+}
+
+TEST(HuffmanTable, RefusesAmbiguousCodesAndMarksUnusedOnesInvalid) {
+  lzh::HuffmanTable table(4, 2);
+  const std::uint8_t oversubscribed[] = {1, 1, 2, 0};
+  EXPECT_FALSE(table.build(oversubscribed, 4));
+  const std::uint8_t none[] = {0, 0, 0, 0};
+  EXPECT_FALSE(table.build(none, 4));
+  const std::uint8_t tooLong[] = {1, 17, 0, 0};
+  EXPECT_FALSE(table.build(tooLong, 4));
+
+  // 0 and 10 are used, 11 is not.
+  const std::uint8_t incomplete[] = {1, 2, 0, 0};
+  ASSERT_TRUE(table.build(incomplete, 4));
+  lzh_test::BitWriter writer;
+  writer.put(0b0, 1).put(0b10, 2).put(0b11, 2);
+  EXPECT_EQ(decodeAll(table, writer.bytes(), 3), (std::vector<int>{0, 1, lzh::HuffmanTable::kInvalid}));
+
+  table.setSingle(3);
+  EXPECT_EQ(decodeAll(table, "", 2), (std::vector<int>{3, 3}));
+}
