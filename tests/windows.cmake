@@ -9,7 +9,9 @@ tarvolin_test(tarvolin_win32_tests
     startup/single_instance_wintest.cpp
     panel/frmLauncher_wintest.cpp
     shell/fileBas_wintest.cpp
+    shell/dialogs_wintest.cpp
     support/launcher_process_win32.cpp
+    support/files_win32.cpp
   LIBS tarvolin_win32)
 target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(tarvolin_win32_tests tarvolin recorder)
@@ -21,3 +23,6 @@ foreach(scenario ${scenarios})
   add_test(NAME e2e_${name} COMMAND bash ${scenario} $<TARGET_FILE_DIR:tarvolin>)
   set_tests_properties(e2e_${name} PROPERTIES LABELS "e2e" TIMEOUT 300)
 endforeach()
+
+add_test(NAME tarvolin_binary COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/check_binary.sh $<TARGET_FILE:tarvolin> --gui)
+set_tests_properties(tarvolin_binary PROPERTIES LABELS "windows")

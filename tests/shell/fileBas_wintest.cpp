@@ -1,30 +1,15 @@
 #include "shell/fileBas_win32.h"
 
-#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include "common/wide.h"
+#include "support/files_win32.h"
 #include "support/launcher_process_win32.h"
 
 namespace {
 
-std::string tempRoot() {
-  wchar_t path[MAX_PATH];
-  GetTempPathW(MAX_PATH, path);
-  return text::narrow(path) + "tarvolin 試験\\";
-}
-
-void removeTree(const std::string& folder) {
-  std::wstring from = text::widen(folder);
-  while (!from.empty() && from.back() == L'\\') from.pop_back();
-  from.append(2, L'\0');
-  SHFILEOPSTRUCTW operation{};
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-  SHFileOperationW(&operation);
-}
+std::string tempRoot() { return tempFolder() + "tarvolin 試験\\"; }
 
 bool copyBeside(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE); }
 
