@@ -132,6 +132,7 @@ void readCommonFields(FieldReader& field, Entry& entry) {
 }
 
 void readAttributes(Entry& entry, std::uint16_t madeBy, std::uint32_t external) {
+  entry.hostSystem = static_cast<std::uint8_t>(madeBy >> 8);
   entry.directoryAttribute = (external & 0x10) != 0;
   entry.readOnly = (external & 0x01) != 0;
   const std::uint32_t mode = external >> 16;

@@ -16,6 +16,7 @@ struct Entry {
   std::string rawName;                  // the name's bytes as stored
   std::optional<std::string> utf8Name;  // from the Unicode path extra field, when its CRC matches
   bool nameIsUtf8 = false;              // general purpose flag bit 11
+  std::uint8_t hostSystem = 0;          // "version made by", high byte: 0 MS-DOS, 3 Unix, 19 OS X
   std::uint16_t flags = 0;
   std::uint16_t method = 0;
   std::uint16_t dosDate = 0;

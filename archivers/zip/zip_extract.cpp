@@ -17,6 +17,32 @@ struct OpenedArchive {
   Directory directory;
 };
 
+constexpr std::uint8_t kUnixHost = 3;
+constexpr std::uint8_t kMacHost = 19;
+
+// Well-formed UTF-8 holding at least one multi-byte character.
+bool isMultiByteUtf8(std::string_view text) {
+  bool multiByte = false;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5                 ? 4
+                                                                             : 0;
+    if (length == 0 || pos + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i)
+      if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return false;
+    multiByte = multiByte || length > 1;
+    pos += length;
+  }
+  return multiByte;
+}
+
+// Unix and OS X archivers store the file system's bytes, which are UTF-8, without
+// saying so; Japanese Windows archivers store Shift_JIS, which is seldom valid UTF-8.
+bool unflaggedUtf8(const Entry& entry) {
+  return (entry.hostSystem == kUnixHost || entry.hostSystem == kMacHost) && isMultiByteUtf8(entry.rawName);
+}
+
 bool emptyArchive(Bytes bytes) {
   return bytes.size() >= 22 && le32(bytes.data()) == 0x06054b50;
 }
@@ -45,7 +71,6 @@ std::uint64_t totalSize(const Directory& directory) {
 
 MemberOutcome writeFile(Bytes archive, const Entry& entry, const archiver::MemberPath& path,
                         archiver::Destination& destination, bool& cancelled) {
-  MemberOutcome outcome;
   if (auto refused = refusal(entry)) return {{}, refused->status, refused->reason};
   archiver::CreatedFile created = destination.create(path);
   switch (created.outcome) {
@@ -58,21 +83,29 @@ MemberOutcome writeFile(Bytes archive, const Entry& entry, const archiver::Membe
   if (result.status == MemberStatus::WriteFailed) return {{}, result.status, created.file->error()};
   if (result.status != MemberStatus::Ok) return {{}, result.status, result.reason};
   if (!created.file->commit(entry.mtime, entry.readOnly)) return {{}, MemberStatus::WriteFailed, created.file->error()};
-  return outcome;
+  return {};
+}
+
+// "./" and "/" name the destination itself (bsdtar writes "./").
+bool namesTheDestination(std::string_view name) {
+  return name.find_first_not_of("/\\.") == std::string_view::npos && name.find("..") == std::string_view::npos;
+}
+
+MemberOutcome placeMember(Bytes archive, const Entry& entry, const std::string& name,
+                          archiver::Destination& destination, bool& cancelled) {
+  const bool folder = isFolder(entry, name);
+  if (folder && namesTheDestination(name)) return {};
+  std::string reason;
+  const auto path = archiver::safeMemberPath(name, reason);
+  if (!path) return {{}, MemberStatus::UnsafeName, reason};
+  if (!folder) return writeFile(archive, entry, *path, destination, cancelled);
+  if (!destination.createFolder(*path, reason)) return {{}, MemberStatus::WriteFailed, reason};
+  return {};
 }
 
 MemberOutcome extractMember(Bytes archive, const Entry& entry, archiver::Destination& destination, bool& cancelled) {
   const std::string name = memberName(entry);
-  std::string reason;
-  const auto path = archiver::safeMemberPath(name, reason);
-  MemberOutcome outcome;
-  if (!path) {
-    outcome = {{}, MemberStatus::UnsafeName, reason};
-  } else if (isFolder(entry, name)) {
-    if (!destination.createFolder(*path, reason)) outcome = {{}, MemberStatus::WriteFailed, reason};
-  } else {
-    outcome = writeFile(archive, entry, *path, destination, cancelled);
-  }
+  MemberOutcome outcome = placeMember(archive, entry, name, destination, cancelled);
   outcome.name = name;
   return outcome;
 }
@@ -89,6 +122,7 @@ std::string memberName(const Entry& entry) {
   using archiver::NameEncoding;
   if (entry.nameIsUtf8) return archiver::decodeName(entry.rawName, NameEncoding::Utf8);
   if (entry.utf8Name) return archiver::decodeName(*entry.utf8Name, NameEncoding::Utf8);
+  if (unflaggedUtf8(entry)) return archiver::decodeName(entry.rawName, NameEncoding::Utf8);
   return archiver::decodeName(entry.rawName, NameEncoding::ShiftJis);
 }
 

@@ -13,7 +13,8 @@ namespace zip {
 // Local file header, end of central directory (an empty archive) or a spanning marker.
 bool looksLikeZip(Bytes head);
 
-// The member's name as UTF-8: flag bit 11 or a matching Unicode path field, else Shift_JIS.
+// The member's name as UTF-8: flag bit 11 or a matching Unicode path field, else Shift_JIS
+// (but UTF-8 for well-formed UTF-8 names written on Unix or OS X).
 std::string memberName(const Entry& entry);
 
 // Decoded names ending in a separator are folders, and so are empty members marked as one.

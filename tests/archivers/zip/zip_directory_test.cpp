@@ -123,12 +123,15 @@ TEST(ZipDirectory, DecodesNamesByFlagUnicodeFieldOrShiftJis) {
       {.name = "old-name.txt", .centralExtra = unicodePathExtra("old-name.txt", "新しい名前.txt")},
       {.name = "stale.txt", .centralExtra = unicodePathExtra("renamed.txt", "古い名前.txt")},
       {.name = "bad\xff.txt", .flags = 0x800},
+      {.name = "unix/名前.txt", .madeBy = 0x031E},                       // Unix archivers write UTF-8 unflagged
+      {.name = sjisHyo + sjisSo + ".txt", .madeBy = 0x031E},            // ... unless it is not UTF-8
+      {.name = "日本.txt"},                                             // the same bytes from Windows: Shift_JIS
   };
   std::vector<std::string> names;
   for (const auto& entry : zip::readDirectory(bytesOf(zip_testing::build(members))).entries)
     names.push_back(zip::memberName(entry));
   EXPECT_EQ(names, (std::vector<std::string>{"日本語/ファイル.txt", "表\\ソ.txt", "新しい名前.txt", "stale.txt",
-                                             "bad\xEF\xBF\xBD.txt"}));
+                                             "bad\xEF\xBF\xBD.txt", "unix/名前.txt", "表ソ.txt", "譌･譛ｬ.txt"}));
 }
 
 std::string extendedTime(std::int32_t mtime) {

@@ -1,0 +1,302 @@
+#include "zip/zip_extract.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+
+#include "archive_tools.h"
+#include "support/scratch_folder.h"
+#include "zip_builder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archiver::MemberStatus;
+using testing_support::ScratchFolder;
+using testing_support::treeOf;
+using zip_testing::run;
+
+std::string noise(std::size_t size, std::uint32_t seed) {
+  std::string out;
+  for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<char>((seed = seed * 1103515245 + 12345) >> 24));
+  return out;
+}
+
+// The files every round trip packs: text, incompressible bytes, an empty file, a Japanese name, a folder.
+const std::map<std::string, std::string>& sampleFiles() {
+  static const std::map<std::string, std::string> files = {
+      {"readme.txt", "Tarvolin ZIP round trip.\n" + std::string(100000, 'a') + "\n"},
+      {"data/noise.bin", noise(300000, 7)},
+      {"data/empty.txt", ""},
+      {"日本語/表示ソフト.txt", "日本語の内容\n"},
+  };
+  return files;
+}
+
+void writeSamples(const fs::path& root) {
+  for (const auto& [name, content] : sampleFiles()) testing_support::writeFile(root / name, content);
+  fs::create_directories(root / "empty folder");
+}
+
+std::vector<std::string> sampleTree() {
+  return {"data/", "data/empty.txt", "data/noise.bin", "empty folder/", "readme.txt", "日本語/", "日本語/表示ソフト.txt"};
+}
+
+void expectSamples(const fs::path& root, const std::string& maker) {
+  EXPECT_EQ(treeOf(root), sampleTree()) << maker;
+  for (const auto& [name, content] : sampleFiles())
+    EXPECT_EQ(testing_support::readFile(root / name), content) << maker << ": " << name;
+}
+
+std::map<std::string, MemberStatus> statuses(const archiver::ExtractReport& report) {
+  std::map<std::string, MemberStatus> out;
+  for (const auto& member : report.members) out[member.name] = member.status;
+  return out;
+}
+
+struct Maker {
+  const char* name;
+  const char* command;  // run in the folder of the samples, writes ../a.zip
+};
+
+TEST(ZipRoundTrip, ExtractsWhatRealArchiversWrite) {
+  const Maker makers[] = {
+      {"Info-ZIP", "zip -q -r ../a.zip ."},
+      {"Info-ZIP stored", "zip -q -0 -r ../a.zip ."},
+      {"Info-ZIP without extras", "zip -q -X -r ../a.zip ."},
+      {"7z deflate", "7z a -tzip ../a.zip ."},
+      {"7z Deflate64", "7z a -tzip -mm=Deflate64 ../a.zip ."},
+      {"7z stored", "7z a -tzip -mx=0 ../a.zip ."},
+      {"bsdtar", "bsdtar --format zip -cf ../a.zip ."},
+  };
+  for (const Maker& maker : makers) {
+    ScratchFolder scratch;
+    writeSamples(scratch.path() / "in");
+    run(scratch.path() / "in", maker.command);
+    archiver::ExtractCallbacks callbacks;
+    const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
+    EXPECT_TRUE(report.ok()) << maker.name << ": " << report.summary();
+    expectSamples(scratch.path() / "out", maker.name);
+  }
+}
+
+TEST(ZipRoundTrip, KeepsModificationTimesAndTheReadOnlyAttribute) {
+  for (const char* command : {"zip -q -r ../a.zip .", "zip -q -X -r ../a.zip .", "7z a -tzip ../a.zip ."}) {
+    ScratchFolder scratch;
+    testing_support::writeFile(scratch.path() / "in/old.txt", "old");
+    testing_support::writeFile(scratch.path() / "in/locked.txt", "locked");
+    const auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(scratch.path() / "in/old.txt", stamp);
+    fs::permissions(scratch.path() / "in/locked.txt", fs::perms::owner_read | fs::perms::group_read);
+    run(scratch.path() / "in", command);
+    archiver::ExtractCallbacks callbacks;
+    EXPECT_TRUE(zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks).ok()) << command;
+    const auto drift = fs::last_write_time(scratch.path() / "out/old.txt") - stamp;
+    EXPECT_LE(std::chrono::abs(drift), std::chrono::seconds(2)) << command;  // DOS times keep even seconds
+    EXPECT_EQ(fs::status(scratch.path() / "out/locked.txt").permissions() & fs::perms::owner_write, fs::perms::none)
+        << command;
+    EXPECT_NE(fs::status(scratch.path() / "out/old.txt").permissions() & fs::perms::owner_write, fs::perms::none);
+  }
+}
+
+// Python's zipfile writes the forms Info-ZIP and 7z do not: ZIP64 for small
+// members, data descriptors when the output cannot seek, Shift_JIS names without a flag.
+const char* const kPythonWriter = R"(
+import io, sys, zipfile
+class ShiftJisInfo(zipfile.ZipInfo):
+    def _encodeFilenameFlags(self):
+        return self.filename.encode('cp932'), self.flag_bits
+class Unseekable(io.RawIOBase):
+    def __init__(self, f): self.f = f
+    def writable(self): return True
+    def write(self, b): return self.f.write(b)
+mode = sys.argv[1]
+with open('a.zip', 'wb') as raw:
+    out = Unseekable(raw) if mode == 'stream' else raw
+    with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+        def add(name, data, kind=zipfile.ZIP_DEFLATED, info=zipfile.ZipInfo):
+            i = info(name, (2020, 5, 17, 10, 20, 30))
+            i.compress_type = kind
+            if mode == 'stream':
+                with z.open(i, 'w', force_zip64=False) as w: w.write(data)
+            else:
+                with z.open(i, 'w', force_zip64=(mode == 'zip64')) as w: w.write(data)
+        add('text.txt', b'zipfile text ' * 5000)
+        add('stored.bin', bytes(range(256)) * 40, zipfile.ZIP_STORED)
+        add('empty.txt', b'')
+        add('utf8/名前.txt', 'UTF-8 の名前'.encode())
+        add('表\\ソ.txt', b'shift_jis name', info=ShiftJisInfo)
+        if mode != 'stream':
+            z.writestr(zipfile.ZipInfo('folder/'), b'')
+)";
+
+TEST(ZipRoundTrip, ReadsPythonZipfileArchives) {
+  for (const char* mode : {"plain", "zip64", "stream"}) {
+    ScratchFolder scratch;
+    testing_support::writeFile(scratch.path() / "writer.py", kPythonWriter);
+    run(scratch.path(), std::string("/usr/bin/python3 writer.py ") + mode);
+    archiver::ExtractCallbacks callbacks;
+    const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
+    EXPECT_TRUE(report.ok()) << mode << ": " << report.summary();
+    const fs::path out = scratch.path() / "out";
+    std::string binary;
+    for (int i = 0; i < 40; ++i)
+      for (int b = 0; b < 256; ++b) binary.push_back(static_cast<char>(b));
+    EXPECT_EQ(testing_support::readFile(out / "stored.bin"), binary) << mode;
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "zipfile text ";
+    EXPECT_EQ(testing_support::readFile(out / "text.txt"), text) << mode;
+    EXPECT_EQ(testing_support::readFile(out / "utf8/名前.txt"), "UTF-8 の名前") << mode;
+    // 表 and ソ end in byte 0x5C: decoded first, they stay one folder and one file.
+    EXPECT_EQ(testing_support::readFile(out / "表/ソ.txt"), "shift_jis name") << mode;
+    EXPECT_TRUE(fs::is_regular_file(out / "empty.txt")) << mode;
+    EXPECT_EQ(fs::is_directory(out / "folder"), std::string(mode) != "stream") << mode;
+  }
+}
+
+TEST(ZipBadInput, UnsupportedAndEncryptedMembersFailAloneWhileTheOthersExtract) {
+  ScratchFolder scratch;
+  testing_support::writeFile(scratch.path() / "in/plain.txt", "plain text");
+  testing_support::writeFile(scratch.path() / "in/bzip2.txt", std::string(5000, 'b'));
+  testing_support::writeFile(scratch.path() / "in/secret.txt", "secret text");
+  testing_support::writeFile(scratch.path() / "in/aes.txt", "aes text");
+  run(scratch.path() / "in", "7z a -tzip -mm=BZip2 ../a.zip bzip2.txt");
+  run(scratch.path() / "in", "zip -q ../a.zip plain.txt");
+  run(scratch.path() / "in", "zip -q -P password ../a.zip secret.txt");
+  run(scratch.path() / "in", "7z a -tzip -mem=AES256 -ppassword ../a.zip aes.txt");
+  archiver::ExtractCallbacks callbacks;
+  const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
+  EXPECT_FALSE(report.ok());
+  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"bzip2.txt", MemberStatus::UnsupportedMethod},
+                                                                   {"plain.txt", MemberStatus::Ok},
+                                                                   {"secret.txt", MemberStatus::Encrypted},
+                                                                   {"aes.txt", MemberStatus::Encrypted}}));
+  EXPECT_EQ(treeOf(scratch.path() / "out"), std::vector<std::string>{"plain.txt"});
+}
+
+void writeArchive(const fs::path& path, const std::string& bytes) { testing_support::writeFile(path, bytes); }
+
+TEST(ZipBadInput, RefusesNamesThatLeaveTheDestination) {
+  ScratchFolder scratch;
+  const std::vector<zip_testing::Member> members = {
+      {.name = "../escape.txt", .content = "x"},     {.name = "/etc/absolute.txt", .content = "x"},
+      {.name = "a/../../up.txt", .content = "x"},    {.name = "C:\\drive.txt", .content = "x"},
+      {.name = "..\\back.txt", .content = "x"},      {.name = "stream.txt:hidden", .content = "x"},
+      {.name = "kept/inside.txt", .content = "ok"},
+  };
+  writeArchive(scratch.path() / "a.zip", zip_testing::build(members));
+  archiver::ExtractCallbacks callbacks;
+  const auto report = zip::extractArchive(scratch / "a.zip", scratch / "dest/out", callbacks);
+  ASSERT_EQ(report.members.size(), members.size());
+  for (std::size_t i = 0; i + 1 < members.size(); ++i)
+    EXPECT_EQ(report.members[i].status, MemberStatus::UnsafeName) << members[i].name;
+  EXPECT_EQ(report.members.back().status, MemberStatus::Ok);
+  EXPECT_EQ(treeOf(scratch.path()), (std::vector<std::string>{"a.zip", "dest/", "dest/out/", "dest/out/kept/",
+                                                             "dest/out/kept/inside.txt"}));
+}
+
+// A member that fails its checks must not be left behind looking whole.
+TEST(ZipBadInput, LeavesNoFileForMembersThatFailTheirChecks) {
+  ScratchFolder scratch;
+  const std::string content = noise(50000, 3);
+  const std::vector<zip_testing::Member> members = {
+      {.name = "bad-crc.bin", .content = content, .method = 8, .crc = 1},
+      {.name = "too-long.bin", .content = content, .method = 8, .declaredSize = 1000},
+      {.name = "too-short.bin", .content = content, .method = 8, .declaredSize = 60000},
+      {.name = "good.bin", .content = content, .method = 8},
+  };
+  writeArchive(scratch.path() / "a.zip", zip_testing::build(members));
+  archiver::ExtractCallbacks callbacks;
+  const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
+  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"bad-crc.bin", MemberStatus::CrcMismatch},
+                                                                   {"too-long.bin", MemberStatus::Corrupt},
+                                                                   {"too-short.bin", MemberStatus::Corrupt},
+                                                                   {"good.bin", MemberStatus::Ok}}));
+  EXPECT_EQ(treeOf(scratch.path() / "out"), std::vector<std::string>{"good.bin"});
+}
+
+TEST(ZipBadInput, ATruncatedArchiveKeepsWhatIsWholeAndNothingElse) {
+  ScratchFolder scratch;
+  testing_support::writeFile(scratch.path() / "in/first.txt", "first member\n");
+  testing_support::writeFile(scratch.path() / "in/second.bin", noise(200000, 9));
+  run(scratch.path() / "in", "zip -q ../whole.zip first.txt second.bin");
+  const std::string whole = testing_support::readFile(scratch.path() / "whole.zip");
+  writeArchive(scratch.path() / "cut.zip", whole.substr(0, whole.size() / 2));
+  archiver::ExtractCallbacks callbacks;
+  const auto report = zip::extractArchive(scratch / "cut.zip", scratch / "out", callbacks);
+  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"first.txt", MemberStatus::Ok},
+                                                                   {"second.bin", MemberStatus::Truncated}}));
+  EXPECT_EQ(treeOf(scratch.path() / "out"), std::vector<std::string>{"first.txt"});
+}
+
+TEST(ZipBadInput, SaysWhenTheFileIsNoZipArchive) {
+  ScratchFolder scratch;
+  writeArchive(scratch.path() / "text.zip", "this is not an archive at all");
+  writeArchive(scratch.path() / "empty.zip", "");
+  for (const char* name : {"text.zip", "empty.zip", "missing.zip"}) {
+    archiver::ExtractCallbacks callbacks;
+    const auto report = zip::extractArchive(scratch / name, scratch / "out", callbacks);
+    EXPECT_FALSE(report.ok()) << name;
+    EXPECT_FALSE(report.failure.empty()) << name;
+  }
+  writeArchive(scratch.path() / "no-members.zip", zip_testing::build({}));
+  archiver::ExtractCallbacks callbacks;
+  const auto report = zip::extractArchive(scratch / "no-members.zip", scratch / "out", callbacks);
+  EXPECT_TRUE(report.ok()) << report.summary();
+  EXPECT_TRUE(report.members.empty());
+}
+
+class ScriptedCallbacks : public archiver::ExtractCallbacks {
+ public:
+  archiver::OverwriteAnswer askOverwrite(const std::string& path) override {
+    asked.push_back(path);
+    return answer;
+  }
+  bool progress(const std::string& member, std::uint64_t, std::uint64_t) override {
+    seen.push_back(member);
+    return seen.size() <= stopAfter;
+  }
+  archiver::OverwriteAnswer answer = archiver::OverwriteAnswer::Skip;
+  std::size_t stopAfter = 100;
+  std::vector<std::string> asked;
+  std::vector<std::string> seen;
+};
+
+TEST(ZipExtract, AsksBeforeReplacingAndStopsWhenProgressSaysCancel) {
+  ScratchFolder scratch;
+  writeArchive(scratch.path() / "a.zip", zip_testing::build({{.name = "one.txt", .content = "new one"},
+                                                             {.name = "two.txt", .content = "new two"},
+                                                             {.name = "three.txt", .content = "new three"}}));
+  testing_support::writeFile(scratch.path() / "out/one.txt", "old one");
+  ScriptedCallbacks callbacks;
+  callbacks.stopAfter = 2;
+  const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(callbacks.asked, std::vector<std::string>{"one.txt"});
+  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"one.txt", MemberStatus::Skipped},
+                                                                   {"two.txt", MemberStatus::Ok}}));
+  EXPECT_EQ(testing_support::readFile(scratch.path() / "out/one.txt"), "old one");
+  EXPECT_FALSE(fs::exists(scratch.path() / "out/three.txt"));
+}
+
+TEST(ZipList, ListsNamesSizesMethodsAndFolders) {
+  ScratchFolder scratch;
+  writeArchive(scratch.path() / "a.zip", zip_testing::build({{.name = "dir/", .content = ""},
+                                                             {.name = "dir/a.txt", .content = "aaaaaaaaaa", .method = 8},
+                                                             {.name = "b.bin", .content = "bb", .method = 12}}));
+  std::string failure;
+  const auto members = zip::listArchive(scratch / "a.zip", failure);
+  EXPECT_EQ(failure, "");
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_TRUE(members[0].isDirectory);
+  EXPECT_EQ(members[1].name, "dir/a.txt");
+  EXPECT_EQ(members[1].size, 10u);
+  EXPECT_LT(members[1].packedSize, 10u);
+  EXPECT_EQ(members[1].method, "Deflate");
+  EXPECT_EQ(members[1].crc, zip_testing::crcOf("aaaaaaaaaa"));
+  EXPECT_EQ(members[2].method, "BZip2");
+  EXPECT_FALSE(members[2].isDirectory);
+}
+
+}  // namespace
