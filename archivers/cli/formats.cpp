@@ -3,12 +3,14 @@
 #include <array>
 
 #include "lzh/lzh_archive.h"
+#include "zip/zip_extract.h"
 
 namespace cli {
 
 std::span<const ArchiveFormat> archiveFormats() {
   // LZH comes last: it also looks for an archive behind a self-extracting program.
   static const std::array kFormats = {
+      ArchiveFormat{"ZIP", zip::isZipArchive, zip::extractArchive, zip::printArchive, zip::listArchive},
       ArchiveFormat{"LZH", lzh::isLzhArchive, lzh::extractArchive, lzh::printArchive, lzh::listArchive},
   };
   return kFormats;

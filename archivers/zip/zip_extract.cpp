@@ -112,10 +112,16 @@ MemberOutcome extractMember(Bytes archive, const Entry& entry, archiver::Destina
 
 }  // namespace
 
-bool looksLikeZip(Bytes head) {
-  if (head.size() < 4 || head[0] != 'P' || head[1] != 'K') return false;
-  const std::uint32_t signature = le32(head.data());
-  return signature == 0x04034b50 || signature == 0x06054b50 || signature == 0x08074b50;
+bool isZipArchive(const std::string& archivePath) {
+  std::string reason;
+  const auto file = mapFile(archivePath, reason);
+  if (!file || file->bytes().size() < 4) return false;
+  const Bytes bytes = file->bytes();
+  const std::uint32_t signature = le32(bytes.data());
+  if (signature == 0x04034b50 || signature == 0x06054b50 || signature == 0x08074b50) return true;
+  if (bytes[0] != 'M' || bytes[1] != 'Z') return false;  // only programs carry an archive behind them
+  const Directory directory = readDirectory(bytes);
+  return directory.fromCentral && !directory.entries.empty();
 }
 
 std::string memberName(const Entry& entry) {
@@ -156,16 +162,15 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
   return report;
 }
 
-std::vector<archiver::ListedMember> listArchive(const std::string& archivePath, std::string& failure) {
-  std::vector<archiver::ListedMember> members;
-  const auto archive = openArchive(archivePath, failure);
-  if (!archive) return members;
+bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason) {
+  const auto archive = openArchive(archivePath, reason);
+  if (!archive) return false;
   for (const Entry& entry : archive->directory.entries) {
     const std::string name = memberName(entry);
     members.push_back({name, entry.size, entry.packedSize, methodName(entry.method), entry.crc, entry.mtime,
                        isFolder(entry, name)});
   }
-  return members;
+  return true;
 }
 
 ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out) {

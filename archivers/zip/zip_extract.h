@@ -10,8 +10,8 @@
 
 namespace zip {
 
-// Local file header, end of central directory (an empty archive) or a spanning marker.
-bool looksLikeZip(Bytes head);
+// Starts with a ZIP signature, or ends in a central directory (a self-extracting program).
+bool isZipArchive(const std::string& archivePath);
 
 // The member's name as UTF-8: flag bit 11 or a matching Unicode path field, else Shift_JIS
 // (but UTF-8 for well-formed UTF-8 names written on Unix or OS X).
@@ -23,8 +23,8 @@ bool isFolder(const Entry& entry, const std::string& name);
 archiver::ExtractReport extractArchive(const std::string& archivePath, const std::string& destination,
                                        archiver::ExtractCallbacks& callbacks);
 
-// Empty with failure set when the archive cannot be read.
-std::vector<archiver::ListedMember> listArchive(const std::string& archivePath, std::string& failure);
+// False with a reason when the archive cannot be read.
+bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason);
 
 // Every file member's content in archive order; outcomes as for extraction.
 archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out);

@@ -239,7 +239,13 @@ TEST(ZipBadInput, SaysWhenTheFileIsNoZipArchive) {
     const auto report = zip::extractArchive(scratch / name, scratch / "out", callbacks);
     EXPECT_FALSE(report.ok()) << name;
     EXPECT_FALSE(report.failure.empty()) << name;
+    EXPECT_FALSE(zip::isZipArchive(scratch / name)) << name;
   }
+  const std::vector<zip_testing::Member> one = {{.name = "a.txt", .content = "a"}};
+  writeArchive(scratch.path() / "plain.zip", zip_testing::build(one));
+  writeArchive(scratch.path() / "sfx.exe", zip_testing::build(one, {.prefix = "MZ program"}));
+  EXPECT_TRUE(zip::isZipArchive(scratch / "plain.zip"));
+  EXPECT_TRUE(zip::isZipArchive(scratch / "sfx.exe"));
   writeArchive(scratch.path() / "no-members.zip", zip_testing::build({}));
   archiver::ExtractCallbacks callbacks;
   const auto report = zip::extractArchive(scratch / "no-members.zip", scratch / "out", callbacks);
@@ -285,9 +291,10 @@ TEST(ZipList, ListsNamesSizesMethodsAndFolders) {
   writeArchive(scratch.path() / "a.zip", zip_testing::build({{.name = "dir/", .content = ""},
                                                              {.name = "dir/a.txt", .content = "aaaaaaaaaa", .method = 8},
                                                              {.name = "b.bin", .content = "bb", .method = 12}}));
-  std::string failure;
-  const auto members = zip::listArchive(scratch / "a.zip", failure);
-  EXPECT_EQ(failure, "");
+  std::vector<archiver::ListedMember> members;
+  std::string reason;
+  EXPECT_TRUE(zip::listArchive(scratch / "a.zip", members, reason));
+  EXPECT_EQ(reason, "");
   ASSERT_EQ(members.size(), 3u);
   EXPECT_TRUE(members[0].isDirectory);
   EXPECT_EQ(members[1].name, "dir/a.txt");
