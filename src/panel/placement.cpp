@@ -36,3 +36,23 @@ int openPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX) {
 int closedPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX, int panelWidth) {
   return openPanelLeft(edge, thicknessPixels, twipsPerPixelX) + 2 * twipsPerPixelX - panelWidth;
 }
+
+bool pointerHasLeft(int pointerX, int pointerY, ScreenScale scale, PanelPlace place, int width, int height) {
+  return static_cast<float>(pointerY * scale.twipsPerPixelY) > place.top + static_cast<float>(height) ||
+         pointerX * scale.twipsPerPixelX > place.left + width;
+}
+
+PanelPlace dragPlace(int pointerX, int pointerY, ScreenScale scale, int grabX, int grabY, int closeMode,
+                     PanelPlace current) {
+  PanelPlace place = current;
+  place.top = static_cast<float>(pointerY * scale.twipsPerPixelY - grabY);
+  if (closeMode != 0) place.left = pointerX * scale.twipsPerPixelX - grabX;
+  return place;
+}
+
+PanelPlace releasePlace(PanelPlace place, int screenWidth, int width) {
+  if (place.left < 0) place.left = 0;
+  if (place.left > screenWidth - width) place.left = screenWidth - width;
+  if (place.top < 0) place.top = 0;
+  return place;
+}

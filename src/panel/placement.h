@@ -20,3 +20,24 @@ float clampPanelTopRule(float top, float screenHeight, float panelHeight, int ed
 // Left of the open panel and of the closed one (only its rightmost 2 pixels on the screen).
 int openPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX);
 int closedPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX, int panelWidth);
+
+struct PanelPlace {
+  int left;   // twips
+  float top;  // twips
+  bool operator==(const PanelPlace&) const = default;
+};
+
+struct ScreenScale {
+  int twipsPerPixelX, twipsPerPixelY;
+};
+
+// The leave check: the pointer (pixels) is below the panel or to its right.
+bool pointerHasLeft(int pointerX, int pointerY, ScreenScale scale, PanelPlace place, int width, int height);
+
+// A drag keeps the grab point under the pointer; sideways only when closeMode is not 0.
+PanelPlace dragPlace(int pointerX, int pointerY, ScreenScale scale, int grabX, int grabY, int closeMode,
+                     PanelPlace current);
+
+// The end of a press on the open panel, after the vertical rule: Left back into
+// 0 .. screen width - panel width, Top not above the screen.
+PanelPlace releasePlace(PanelPlace place, int screenWidth, int width);

@@ -33,6 +33,26 @@ std::string quoteIfNeeded(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
+std::string quotePath(std::string_view path) {
+  const bool quoted = path.size() >= 2 && path.front() == '"' && path.back() == '"';
+  if (quoted || path.find(' ') == std::string_view::npos) return std::string(path);
+  return "\"" + std::string(path) + "\"";
+}
+
+std::string explorerCommandLine(std::string_view folder) {
+  std::string target(folder);
+  if (target.find_first_of(" ,") != std::string::npos) {
+    // A backslash before the closing quote would escape it.
+    if (target.size() > 3 && text::endsWith(target, "\\")) target.pop_back();
+    target = "\"" + target + "\"";
+  }
+  return "explorer.exe " + target;
+}
+
+bool isShortcut(std::string_view path) {
+  return path.size() >= 4 && lowerAscii(path.substr(path.size() - 4)) == ".lnk";
+}
+
 std::string addBackslash(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   std::string out(text);

@@ -14,6 +14,17 @@ inline constexpr std::string_view kNoFolder = "null";
 // The text in double quotes when it holds a blank or a comma.
 std::string quoteIfNeeded(std::string_view text);
 
+// A path as one command-line argument: in double quotes when it holds a blank
+// (unless it already stands in quotes), so that C:\Program Files\a.exe never starts C:\Program.
+std::string quotePath(std::string_view path);
+
+// The command line that opens a folder in Explorer. A folder holding a blank or a
+// comma is quoted, so that no part of it is taken as a second path or a switch.
+std::string explorerCommandLine(std::string_view folder);
+
+// Whether the path names a shortcut (.lnk), which only the shell can start.
+bool isShortcut(std::string_view path);
+
 // Trailing blanks removed and a "\" appended unless one ends the text.
 std::string addBackslash(std::string_view text);
 

@@ -76,3 +76,30 @@ TEST(PanelPositions, OpenAndClosedLeftPerTaskbarEdge) {
   // Only the rightmost 2 pixels stay on the screen: -1125 twips is -75 pixels of 77.
   EXPECT_EQ(closedPanelLeft(kEdgeBottom, 1, 15, kPanelWidth) / 15 + kPanelWidth / 15, 2);
 }
+
+TEST(LeaveCheck, ClosesBelowOrRightOfThePanelOnly) {
+  const ScreenScale scale{15, 15};
+  const PanelPlace place{0, 300};
+  // Panel spans x 0..77 px and y 20..259 px.
+  EXPECT_FALSE(pointerHasLeft(40, 100, scale, place, kPanelWidth, 3585));
+  EXPECT_FALSE(pointerHasLeft(77, 259, scale, place, kPanelWidth, 3585));
+  EXPECT_TRUE(pointerHasLeft(78, 100, scale, place, kPanelWidth, 3585));
+  EXPECT_TRUE(pointerHasLeft(40, 260, scale, place, kPanelWidth, 3585));
+  EXPECT_FALSE(pointerHasLeft(40, 0, scale, place, kPanelWidth, 3585));  // above keeps it open
+  // Over a left taskbar, left of the panel keeps it open too.
+  EXPECT_FALSE(pointerHasLeft(5, 100, scale, PanelPlace{420, 300}, kPanelWidth, 3585));
+}
+
+TEST(Drag, VerticalOnlyUnlessCloseModeAllowsSideways) {
+  const ScreenScale scale{15, 15};
+  const PanelPlace start{0, 300};
+  EXPECT_EQ(dragPlace(200, 400, scale, 150, 60, 0, start), (PanelPlace{0, 400 * 15 - 60}));
+  EXPECT_EQ(dragPlace(200, 400, scale, 150, 60, 1, start), (PanelPlace{200 * 15 - 150, 400 * 15 - 60}));
+}
+
+TEST(Drag, ReleasePullsThePanelBackOntoTheScreen) {
+  const int screenWidth = 1024 * 15;
+  EXPECT_EQ(releasePlace(PanelPlace{-300, -40}, screenWidth, kPanelWidth), (PanelPlace{0, 0}));
+  EXPECT_EQ(releasePlace(PanelPlace{20000, 500}, screenWidth, kPanelWidth), (PanelPlace{screenWidth - kPanelWidth, 500}));
+  EXPECT_EQ(releasePlace(PanelPlace{3000, 500}, screenWidth, kPanelWidth), (PanelPlace{3000, 500}));
+}

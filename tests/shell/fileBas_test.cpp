@@ -110,3 +110,32 @@ TEST(LibraryFolders, DriveRootProgramFolderKeepsItsBackslash) {
   const auto folders = libraryFolders("D:\\", "C:\\Windows\\system32", "C:\\Windows", "");
   EXPECT_EQ(folders.front(), "D:\\");
 }
+
+TEST(QuotePath, QuotesPathsWithABlankOnceSoTheyStayWhole) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\Program Files\\Editor\\edit.exe", "\"C:\\Program Files\\Editor\\edit.exe\""},
+      {"C:\\Tools\\viewer.exe", "C:\\Tools\\viewer.exe"},
+      {"\"C:\\Program Files\\a.exe\"", "\"C:\\Program Files\\a.exe\""},
+      {"C:\\データ\\新しい 文書.txt", "\"C:\\データ\\新しい 文書.txt\""},
+      {"C:\\a,b.txt", "C:\\a,b.txt"},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(quotePath(input), expected) << input;
+}
+
+TEST(ExplorerCommandLine, FoldersWithBlanksOrCommasAreQuotedWithoutAnEscapingBackslash) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\Data\\Work\\", "explorer.exe C:\\Data\\Work\\"},
+      {"C:\\", "explorer.exe C:\\"},
+      {"C:\\Program Files\\Editor\\", "explorer.exe \"C:\\Program Files\\Editor\""},
+      {"C:\\a,b\\", "explorer.exe \"C:\\a,b\""},
+      {"C:\\マイ ドキュメント", "explorer.exe \"C:\\マイ ドキュメント\""},
+  };
+  for (const auto& [input, expected] : cases) EXPECT_EQ(explorerCommandLine(input), expected) << input;
+}
+
+TEST(IsShortcut, RecognisesLnkInAnyCase) {
+  EXPECT_TRUE(isShortcut("C:\\a\\Editor.lnk"));
+  EXPECT_TRUE(isShortcut("C:\\a\\EDITOR.LNK"));
+  EXPECT_FALSE(isShortcut("C:\\a\\lnk.exe"));
+  EXPECT_FALSE(isShortcut("lnk"));
+}

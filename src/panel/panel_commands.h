@@ -1,0 +1,39 @@
+#pragma once
+// What a press on the open panel does, zone by zone, and what a drop on it does.
+#include <string>
+#include <vector>
+
+#include "panel/panel_host.h"
+#include "startup/global_state.h"
+#include "startup/settings_store.h"
+
+enum MouseButton : int { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+inline constexpr std::string_view kRegisterHint = "右クリックで、ソフトを登録してください";
+inline constexpr std::string_view kNoAssociation = "関連づけされたプログラムを見つけることができませんでした。";
+inline constexpr std::string_view kOpenAllQuestion = "複数のファイルが選択されています。すべて開きますか？";
+
+// The message when a slot's target cannot be started.
+std::string startFailedMessage(const std::string& target);
+
+// Whether a press draws the zone pressed: any left press on a zone, a right press on a slot.
+bool pressDrawsFrame(int button, int hitCode);
+
+struct Press {
+  int button;
+  int xTwips, yTwips;  // inside the skin
+  float panelTop;      // twips
+};
+
+// Runs the command of the zone under the pointer (state.hitCode).
+void runPress(GlobalState& state, SettingsStore& store, PanelHost& host, const Press& press);
+
+// Starts slot n by its kind, as a left press on it does.
+void launchSlot(const GlobalState& state, PanelHost& host, int slot);
+
+// Files dropped on the panel, in the drag source's order; the zone is state.hitCode.
+void dropFiles(GlobalState& state, PanelHost& host, const std::vector<std::string>& paths);
+
+// The modifier bits of a drop (1 Shift, 2 Ctrl, 4 Alt): some drag sources do not
+// report Shift and Ctrl, so the keyboard's state at the drop counts as well.
+int dropModifiers(bool dropShift, bool dropCtrl, bool dropAlt, bool keyShift, bool keyCtrl, bool keyAlt);

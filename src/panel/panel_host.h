@@ -1,0 +1,34 @@
+#pragma once
+// What the panel's rules ask of the window and the machine. The Win32 panel
+// implements it for real; tests record the calls.
+#include <string>
+#include <string_view>
+
+enum class WindowState { Normal, Minimized };
+
+class PanelHost {
+ public:
+  virtual ~PanelHost() = default;
+
+  // The window.
+  virtual void doWindowOpen() = 0;
+  virtual void doWindowClose() = 0;
+  virtual void doBtnUp() = 0;
+  virtual void setToolTip(const std::string& text) = 0;
+  virtual void showIcon() = 0;
+  virtual void paintIndicator(bool on) = 0;
+  virtual void popupSlotMenu() = 0;
+  virtual void startDrag(int xTwips, int yTwips) = 0;
+  virtual void exitProgram() = 0;
+
+  // The user.
+  virtual void message(std::string_view text) = 0;
+  virtual bool askYesNo(std::string_view text) = 0;
+  virtual std::string browseForFolder() = 0;
+
+  // Starting things; each answers whether the start succeeded.
+  virtual bool startCommandLine(const std::string& commandLine, WindowState state) = 0;
+  virtual bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) = 0;
+  virtual std::string expandEnvironment(const std::string& text) = 0;
+  virtual std::string programFolder() = 0;
+};

@@ -1,0 +1,168 @@
+#include "panel/panel_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+#include "support/fake_store.h"
+
+namespace {
+
+class Commands : public testing::Test {
+ protected:
+  void SetUp() override {
+    state.isOpen = true;
+    state.slot(1) = Slot{"C:\\Program Files\\Editor\\edit.exe", 0, "Editor", "C:\\Program Files\\Editor\\edit.exe",
+                         kApplication};
+    state.slot(2) = Slot{"C:\\Data\\Work Files\\", 3, "Work", "shell32.dll", kFolder};
+    state.slot(3) = Slot{"C:\\Data\\memo.txt", 0, "Memo", "C:\\Windows\\notepad.exe", kDocument};
+    state.slot(4) = Slot{"C:\\Users\\Public\\Desktop\\Editor.lnk", 0, "Link", " ", kApplication};
+    state.slot(5) = Slot{"C:\\Tools\\viewer.exe", 0, "Viewer", " ", kApplication};
+    state.slot(9) = Slot{"C:\\Tools\\odd.exe", 0, "", " ", 7};
+  }
+  void press(int code, int button = kLeftButton, float top = 300) {
+    state.hitCode = code;
+    runPress(state, store, host, Press{button, 450, 90, top});
+  }
+  GlobalState state;
+  FakeStore store;
+  FakeHost host;
+};
+
+}  // namespace
+
+TEST_F(Commands, PressedFrameOnLeftPressesOnZonesAndRightPressesOnSlotsOnly) {
+  EXPECT_FALSE(pressDrawsFrame(kLeftButton, 0));
+  EXPECT_TRUE(pressDrawsFrame(kLeftButton, 21));
+  EXPECT_TRUE(pressDrawsFrame(kRightButton, 10));
+  for (int code : {0, 21, 22, 23, 24, 40, 50, 60, 70}) EXPECT_FALSE(pressDrawsFrame(kRightButton, code)) << code;
+  EXPECT_FALSE(pressDrawsFrame(kMiddleButton, 1));
+}
+
+TEST_F(Commands, SlotsStartByTheirKindWithWholePaths) {
+  press(1);
+  press(2);
+  press(3);
+  press(4);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "start:\"C:\\Program Files\\Editor\\edit.exe\"",
+                            "startMin:explorer.exe \"C:\\Data\\Work Files\"",
+                            "shell:C:\\Data\\memo.txt||C:\\Tarvolin",
+                            "shell:C:\\Users\\Public\\Desktop\\Editor.lnk||C:\\Tarvolin",
+                        }));
+}
+
+TEST_F(Commands, EmptySlotUnknownKindAndFailuresAnswerAsTheUserNeeds) {
+  press(7);
+  press(9);  // a hand-edited kind: nothing
+  host.shellSucceeds = false;
+  press(3);
+  host.startSucceeds = false;
+  press(1);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "message:右クリックで、ソフトを登録してください",
+                            "shell:C:\\Data\\memo.txt||C:\\Tarvolin",
+                            "message:関連づけされたプログラムを見つけることができませんでした。",
+                            "start:\"C:\\Program Files\\Editor\\edit.exe\"",
+                            "message:起動できませんでした。\r\nC:\\Program Files\\Editor\\edit.exe",
+                        }));
+}
+
+TEST_F(Commands, RightPressOnASlotRemembersItAndPopsUpTheMenuEvenWhenEmpty) {
+  press(8, kRightButton);
+  EXPECT_EQ(state.selectedSlot, 8);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"slotMenu"}));
+  press(50, kRightButton);
+  press(1, kMiddleButton);
+  EXPECT_EQ(state.selectedSlot, 8);
+  EXPECT_EQ(host.calls.size(), 1u);
+}
+
+TEST_F(Commands, DocumentFolderClosesThePanelAndOpensTheExpandedFolder) {
+  state.docfolder = "%USERPROFILE%\\Documents";
+  press(22);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"close", "start:explorer.exe C:\\Users\\太郎\\Documents"}));
+}
+
+TEST_F(Commands, ExtractionFolderIsStoredOnlyWhenChosen) {
+  state.lzh_tofolder = "C:\\Tarvolin\\";
+  press(23);
+  EXPECT_EQ(state.lzh_tofolder, "C:\\Tarvolin\\");
+  EXPECT_TRUE(store.writes.empty());
+  host.chosenFolder = "D:\\解凍先\\";
+  press(23);
+  EXPECT_EQ(state.lzh_tofolder, "D:\\解凍先\\");
+  EXPECT_EQ(store.values["lzh_tofolder"], "D:\\解凍先\\");
+}
+
+TEST_F(Commands, MakeFolderToggleFlipsPaintsAndStores) {
+  const std::pair<int, int> cases[] = {{1, 0}, {0, 1}, {2, 1}, {-5, 1}};
+  for (auto [before, after] : cases) {
+    state.lzh_makefolder = before;
+    host.calls.clear();
+    press(24);
+    EXPECT_EQ(state.lzh_makefolder, after) << before;
+    EXPECT_EQ(store.values["lzh_makefolder"], std::to_string(after));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{after ? "indicator:on" : "indicator:off"}));
+  }
+}
+
+TEST_F(Commands, ExitStoresTheCurrentTopAndDragStartsAtTheGrabPoint) {
+  press(70);
+  press(60, kLeftButton, 4815);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"drag:450,90", "exit"}));
+  EXPECT_EQ(store.values["windowtop"], "4815");
+}
+
+TEST_F(Commands, ToolsNotYetConnectedDoNothingBeyondThePressedFrame) {
+  for (int code : {21, 40, 50}) press(code);
+  EXPECT_TRUE(host.calls.empty());
+  EXPECT_TRUE(store.writes.empty());
+}
+
+TEST_F(Commands, DropOnAnApplicationStartsItOncePerFileWhenTheUserSaysYes) {
+  state.hitCode = 5;
+  dropFiles(state, host, {"C:\\Data\\a b.txt", "C:\\データ\\表.txt", "C:\\c.txt"});
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "ask:複数のファイルが選択されています。すべて開きますか？",
+                            "startMin:C:\\Tools\\viewer.exe \"C:\\Data\\a b.txt\"",
+                            "startMin:C:\\Tools\\viewer.exe C:\\データ\\表.txt",
+                            "startMin:C:\\Tools\\viewer.exe C:\\c.txt",
+                        }));
+  host.calls.clear();
+  host.answerYes = false;
+  dropFiles(state, host, {"C:\\x.txt", "C:\\y.txt"});
+  EXPECT_EQ(host.calls.back(), "startMin:C:\\Tools\\viewer.exe C:\\x.txt");
+  EXPECT_EQ(host.calls.size(), 2u);
+}
+
+TEST_F(Commands, SingleFileDropAsksNothingAndShortcutsGetTheFileThroughTheShell) {
+  state.hitCode = 1;
+  dropFiles(state, host, {"C:\\Data\\a.txt"});
+  state.hitCode = 4;
+  dropFiles(state, host, {"C:\\Data\\b c.txt"});
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "startMin:\"C:\\Program Files\\Editor\\edit.exe\" C:\\Data\\a.txt",
+                            "shell:C:\\Users\\Public\\Desktop\\Editor.lnk|\"C:\\Data\\b c.txt\"|C:\\Tarvolin",
+                        }));
+}
+
+TEST_F(Commands, DropsOnEmptySlotsToolsOrWithoutFilesDoNothingAndFoldersOpen) {
+  for (int code : {0, 7, 21, 24, 40, 60, 70}) {
+    state.hitCode = code;
+    dropFiles(state, host, {"C:\\a.txt", "C:\\b.txt"});
+  }
+  state.hitCode = 1;
+  dropFiles(state, host, {});
+  EXPECT_TRUE(host.calls.empty());
+  state.hitCode = 2;
+  dropFiles(state, host, {"C:\\a.txt", "C:\\b.txt"});
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"startMin:explorer.exe \"C:\\Data\\Work Files\""}));
+}
+
+TEST(DropModifiers, KeyboardStateCountsWhenTheDragSourceDoesNotReportIt) {
+  EXPECT_EQ(dropModifiers(false, false, false, false, false, false), 0);
+  EXPECT_EQ(dropModifiers(true, false, false, false, false, false), 1);
+  EXPECT_EQ(dropModifiers(false, false, false, false, true, false), 2);
+  EXPECT_EQ(dropModifiers(true, false, false, false, true, false), 3);
+  EXPECT_EQ(dropModifiers(false, false, true, false, false, false), 4);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A panel host that records every call as a line of text and answers from its fields.
+#include <string>
+#include <vector>
+
+#include "panel/panel_host.h"
+
+class FakeHost : public PanelHost {
+ public:
+  void doWindowOpen() override { calls.push_back("open"); if (state) *state = true; }
+  void doWindowClose() override { calls.push_back("close"); }
+  void doBtnUp() override { calls.push_back("btnUp"); }
+  void setToolTip(const std::string& text) override { calls.push_back("tip:" + text); }
+  void showIcon() override { calls.push_back("showIcon"); }
+  void paintIndicator(bool on) override { calls.push_back(on ? "indicator:on" : "indicator:off"); }
+  void popupSlotMenu() override { calls.push_back("slotMenu"); }
+  void startDrag(int x, int y) override { calls.push_back("drag:" + std::to_string(x) + "," + std::to_string(y)); }
+  void exitProgram() override { calls.push_back("exit"); }
+  void message(std::string_view text) override { calls.push_back("message:" + std::string(text)); }
+  bool askYesNo(std::string_view text) override {
+    calls.push_back("ask:" + std::string(text));
+    return answerYes;
+  }
+  std::string browseForFolder() override {
+    calls.push_back("browse");
+    return chosenFolder;
+  }
+  bool startCommandLine(const std::string& commandLine, WindowState windowState) override {
+    calls.push_back(std::string(windowState == WindowState::Normal ? "start:" : "startMin:") + commandLine);
+    return startSucceeds;
+  }
+  bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) override {
+    calls.push_back("shell:" + file + "|" + parameters + "|" + folder);
+    return shellSucceeds;
+  }
+  std::string expandEnvironment(const std::string& text) override {
+    return text == "%USERPROFILE%\\Documents" ? "C:\\Users\\太郎\\Documents" : text;
+  }
+  std::string programFolder() override { return "C:\\Tarvolin"; }
+
+  std::vector<std::string> calls;
+  bool* state = nullptr;  // set to the panel's isOpen so that opening takes effect
+  bool answerYes = true;
+  std::string chosenFolder = "null";
+  bool startSucceeds = true;
+  bool shellSucceeds = true;
+};
