@@ -31,11 +31,11 @@ struct Failure {
   StreamStatus status;
 };
 
-// LSB-first bit input. Reading past the end yields zero bits; the decoder
-// reports Truncated once it has used bits that were not there.
+// LSB-first bit input pulled block by block. Reading past the end yields zero
+// bits; the decoder reports Truncated once it has used bits that were not there.
 class BitReader {
  public:
-  explicit BitReader(Bytes input) : data_(input) {}
+  explicit BitReader(ChunkReader& input) : input_(input) {}
 
   std::uint32_t bits(unsigned n) {
     const std::uint32_t value = peek(n);
@@ -44,9 +44,7 @@ class BitReader {
   }
   std::uint32_t peek(unsigned n) {
     while (count_ < n) {
-      const std::uint64_t byte = pos_ < data_.size() ? data_[pos_] : 0;
-      buffer_ |= byte << count_;
-      ++pos_;
+      buffer_ |= std::uint64_t{nextByte()} << count_;
       count_ += 8;
     }
     return static_cast<std::uint32_t>(buffer_ & ((std::uint64_t{1} << n) - 1));
@@ -56,14 +54,29 @@ class BitReader {
     count_ -= n;
   }
   void alignToByte() { drop(count_ % 8); }
-  // Bytes consumed so far, at most the input's size.
-  std::size_t consumed() const { return std::min(used(), data_.size()); }
-  bool overran() const { return used() > data_.size(); }
+  // Input bytes the stream has used, not counting the zeros past the end.
+  std::size_t consumed() const { return overran() ? read_ : read_ + missing_ - count_ / 8; }
+  bool overran() const { return missing_ > count_ / 8; }
 
  private:
-  Bytes data_;
+  std::uint8_t nextByte() {
+    if (pos_ == block_.size()) {
+      block_ = input_.next();
+      pos_ = 0;
+      if (block_.empty()) {
+        ++missing_;
+        return 0;
+      }
+    }
+    ++read_;
+    return block_[pos_++];
+  }
+
+  ChunkReader& input_;
+  Bytes block_;
   std::size_t pos_ = 0;
-  std::size_t used() const { return pos_ - count_ / 8; }
+  std::size_t read_ = 0;
+  std::size_t missing_ = 0;
   std::uint64_t buffer_ = 0;
   unsigned count_ = 0;
 };
@@ -163,7 +176,7 @@ class Window {
 
 class Decoder {
  public:
-  Decoder(Bytes input, const BlockSink& sink) : in_(input), out_(sink) {}
+  Decoder(ChunkReader& input, const BlockSink& sink) : in_(input), out_(sink) {}
 
   void run() {
     bool last = false;
@@ -278,7 +291,7 @@ class Decoder {
 
 }  // namespace
 
-StreamResult inflateDeflate64(Bytes input, const BlockSink& sink) {
+StreamResult inflateDeflate64(ChunkReader& input, const BlockSink& sink) {
   Decoder decoder(input, sink);
   try {
     decoder.run();

@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <memory>
 
 namespace zip {
@@ -14,6 +13,12 @@ constexpr std::size_t kOutputBlock = 256 * 1024;
 class ZStream {
  public:
   ZStream() { ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+  // Also forgets input left over from the previous stream.
+  bool reset() {
+    stream_.next_in = nullptr;
+    stream_.avail_in = 0;
+    return ok_ && inflateReset(&stream_) == Z_OK;
+  }
   ~ZStream() {
     if (ok_) inflateEnd(&stream_);
   }
@@ -28,30 +33,38 @@ class ZStream {
   bool ok_ = false;
 };
 
+// One inflater and output block per thread, reused from member to member:
+// archives of many small files would otherwise spend their time allocating.
+struct Inflater {
+  ZStream z;
+  std::unique_ptr<std::uint8_t[]> output = std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock);
+};
+
 }  // namespace
 
-StreamResult inflateDeflate(Bytes input, const BlockSink& sink) {
-  ZStream z;
-  if (!z.ok()) return {StreamStatus::Corrupt, 0};
-  auto output = std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock);
-  const std::uint8_t* next = input.data();
-  std::size_t left = input.size();
+StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink) {
+  thread_local Inflater inflater;
+  ZStream& z = inflater.z;
+  if (!z.reset()) return {StreamStatus::Corrupt, 0};
+  std::uint8_t* const output = inflater.output.get();
+  std::size_t taken = 0;
+  bool exhausted = false;
   for (;;) {
-    if (z->avail_in == 0 && left > 0) {
-      const auto chunk = static_cast<uInt>(std::min<std::size_t>(left, UINT_MAX));
-      z->next_in = const_cast<Bytef*>(next);  // zlib's API is not const-correct
-      z->avail_in = chunk;
-      next += chunk;
-      left -= chunk;
+    if (z->avail_in == 0 && !exhausted) {
+      const Bytes block = input.next();
+      exhausted = block.empty();
+      z->next_in = const_cast<Bytef*>(block.data());  // zlib's API is not const-correct
+      z->avail_in = static_cast<uInt>(block.size());
+      taken += block.size();
     }
-    z->next_out = output.get();
+    z->next_out = output;
     z->avail_out = kOutputBlock;
     const int rc = inflate(z.get(), Z_NO_FLUSH);
     const std::size_t produced = kOutputBlock - z->avail_out;
-    const auto consumed = static_cast<std::size_t>(input.size() - left - z->avail_in);
-    if (produced > 0 && !sink(Bytes(output.get(), produced))) return {StreamStatus::Stopped, consumed};
+    const std::size_t consumed = taken - z->avail_in;
+    if (produced > 0 && !sink(Bytes(output, produced))) return {StreamStatus::Stopped, consumed};
     if (rc == Z_STREAM_END) return {StreamStatus::Ended, consumed};
-    if (rc == Z_BUF_ERROR && z->avail_in == 0 && left == 0) return {StreamStatus::Truncated, consumed};
+    if (rc == Z_BUF_ERROR && z->avail_in == 0 && exhausted) return {StreamStatus::Truncated, consumed};
     if (rc != Z_OK && rc != Z_BUF_ERROR) return {StreamStatus::Corrupt, consumed};
   }
 }

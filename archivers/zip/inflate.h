@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "bytes.h"
+#include "source.h"
 
 namespace zip {
 
@@ -17,7 +17,7 @@ struct StreamResult {
   std::size_t consumed;  // input bytes up to the end of the stream
 };
 
-StreamResult inflateDeflate(Bytes input, const BlockSink& sink);
-StreamResult inflateDeflate64(Bytes input, const BlockSink& sink);
+StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink);
+StreamResult inflateDeflate64(ChunkReader& input, const BlockSink& sink);
 
 }  // namespace zip

@@ -1,10 +1,10 @@
 #pragma once
-// The archive read through a read-only memory mapping: members are decoded
-// straight from the page cache without copies.
+// The archive file: mapped read-only for the directory, and a source for the
+// members' data.
 #include <memory>
 #include <string>
 
-#include "bytes.h"
+#include "source.h"
 
 namespace zip {
 
@@ -12,6 +12,7 @@ class MappedFile {
  public:
   virtual ~MappedFile() = default;
   virtual Bytes bytes() const = 0;
+  virtual Source& data() = 0;
 };
 
 // nullptr with a reason when the file cannot be opened or mapped.

@@ -9,17 +9,19 @@ namespace {
 
 class Win32Mapping : public MappedFile {
  public:
-  Win32Mapping(const void* view, std::size_t size) : view_(view), size_(size) {}
+  Win32Mapping(const void* view, std::size_t size) : view_(view), size_(size), data_(bytes()) {}
   ~Win32Mapping() override {
     if (view_) UnmapViewOfFile(view_);
   }
   Win32Mapping(const Win32Mapping&) = delete;
   Win32Mapping& operator=(const Win32Mapping&) = delete;
   Bytes bytes() const override { return {static_cast<const std::uint8_t*>(view_), size_}; }
+  Source& data() override { return data_; }
 
  private:
   const void* view_;
   std::size_t size_;
+  MemorySource data_;
 };
 
 std::wstring widePath(const std::string& utf8) {

@@ -12,8 +12,6 @@ namespace {
 
 using archiver::MemberStatus;
 
-constexpr std::size_t kStoredBlock = 1024 * 1024;
-
 // Counts and checksums what the decoder produces and refuses to pass the declared size.
 class CheckedOutput {
  public:
@@ -50,14 +48,16 @@ class CheckedOutput {
   bool overflow_ = false;
 };
 
-StreamResult copyStored(Bytes data, bool cut, CheckedOutput& output) {
-  for (std::size_t pos = 0; pos < data.size(); pos += kStoredBlock) {
-    if (!output(data.subspan(pos, std::min(kStoredBlock, data.size() - pos)))) return {StreamStatus::Stopped, pos};
+StreamResult copyStored(ChunkReader& data, bool cut, CheckedOutput& output) {
+  std::size_t copied = 0;
+  for (Bytes block = data.next(); !block.empty(); block = data.next()) {
+    if (!output(block)) return {StreamStatus::Stopped, copied};
+    copied += block.size();
   }
-  return {cut ? StreamStatus::Truncated : StreamStatus::Ended, data.size()};
+  return {cut ? StreamStatus::Truncated : StreamStatus::Ended, copied};
 }
 
-StreamResult decodeStream(const Entry& entry, Bytes data, bool cut, CheckedOutput& output) {
+StreamResult decodeStream(const Entry& entry, ChunkReader& data, bool cut, CheckedOutput& output) {
   const BlockSink sink = [&output](Bytes block) { return output(block); };
   switch (entry.method) {
     case kStored: return copyStored(data, cut, output);
@@ -104,7 +104,7 @@ std::optional<MemberResult> refusal(const Entry& entry) {
   return std::nullopt;
 }
 
-MemberResult decodeMember(Bytes archive, const Entry& entry, archiver::ByteSink& sink) {
+MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink) {
   if (auto refused = refusal(entry)) return *refused;
   if (!entry.dataOffset || *entry.dataOffset > archive.size())
     return {MemberStatus::Corrupt, "data cannot be located / データの位置が分かりません"};
@@ -112,8 +112,7 @@ MemberResult decodeMember(Bytes archive, const Entry& entry, archiver::ByteSink&
     return {MemberStatus::Corrupt, "stored sizes differ / 無圧縮なのにサイズが異なります"};
   const std::uint64_t available = archive.size() - *entry.dataOffset;
   const bool cut = entry.packedSize > available;
-  const Bytes data = archive.subspan(static_cast<std::size_t>(*entry.dataOffset),
-                                     static_cast<std::size_t>(std::min(entry.packedSize, available)));
+  ChunkReader data(archive, *entry.dataOffset, std::min(entry.packedSize, available));
   CheckedOutput output(entry.size, sink);
   return judge(entry, decodeStream(entry, data, cut, output), output);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/extract_types.h"
+#include "source.h"
 #include "zip_directory.h"
 
 namespace zip {
@@ -18,7 +19,7 @@ struct MemberResult {
 std::optional<MemberResult> refusal(const Entry& entry);
 
 // WriteFailed means the sink refused a block; nothing after that block was produced.
-MemberResult decodeMember(Bytes archive, const Entry& entry, archiver::ByteSink& sink);
+MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink);
 
 // "Stored", "Deflate", "BZip2", … or "Method 77" for methods without a common name.
 std::string methodName(std::uint16_t method);

@@ -322,7 +322,9 @@ std::optional<std::uint64_t> measureData(Bytes archive, const LocalHeader& local
   const Entry& entry = local.entry;
   if (!entry.encrypted() && (entry.method == kDeflate || entry.method == kDeflate64)) {
     const auto discard = [](Bytes) { return true; };
-    const StreamResult result = entry.method == kDeflate ? inflateDeflate(rest, discard) : inflateDeflate64(rest, discard);
+    MemorySource memory(rest);
+    ChunkReader input(memory, 0, rest.size());
+    const StreamResult result = entry.method == kDeflate ? inflateDeflate(input, discard) : inflateDeflate64(input, discard);
     if (result.status != StreamStatus::Ended) return std::nullopt;
     return result.consumed;
   }

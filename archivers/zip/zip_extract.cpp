@@ -1,5 +1,8 @@
 #include "zip_extract.h"
 
+#include <cstring>
+#include <memory>
+
 #include "common/destination.h"
 #include "common/name_decode.h"
 #include "mapped_file.h"
@@ -69,7 +72,7 @@ std::uint64_t totalSize(const Directory& directory) {
   return total;
 }
 
-MemberOutcome writeFile(Bytes archive, const Entry& entry, const archiver::MemberPath& path,
+MemberOutcome writeFile(Source& archive, const Entry& entry, const archiver::MemberPath& path,
                         archiver::Destination& destination, bool& cancelled) {
   if (auto refused = refusal(entry)) return {{}, refused->status, refused->reason};
   archiver::CreatedFile created = destination.create(path);
@@ -91,7 +94,7 @@ bool namesTheDestination(std::string_view name) {
   return name.find_first_not_of("/\\.") == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
-MemberOutcome placeMember(Bytes archive, const Entry& entry, const std::string& name,
+MemberOutcome placeMember(Source& archive, const Entry& entry, const std::string& name,
                           archiver::Destination& destination, bool& cancelled) {
   const bool folder = isFolder(entry, name);
   if (folder && namesTheDestination(name)) return {};
@@ -103,12 +106,36 @@ MemberOutcome placeMember(Bytes archive, const Entry& entry, const std::string& 
   return {};
 }
 
-MemberOutcome extractMember(Bytes archive, const Entry& entry, archiver::Destination& destination, bool& cancelled) {
+MemberOutcome extractMember(Source& archive, const Entry& entry, archiver::Destination& destination, bool& cancelled) {
   const std::string name = memberName(entry);
   MemberOutcome outcome = placeMember(archive, entry, name, destination, cancelled);
   outcome.name = name;
   return outcome;
 }
+
+// Gathers small blocks into large writes; large blocks pass straight through.
+class CoalescingSink : public archiver::ByteSink {
+ public:
+  explicit CoalescingSink(archiver::ByteSink& out) : out_(out) {}
+  bool write(const std::uint8_t* data, std::size_t size) override {
+    if (used_ + size > kSize && !flush()) return false;
+    if (size >= kSize / 2) return out_.write(data, size);
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
+    return true;
+  }
+  bool flush() {
+    const bool ok = used_ == 0 || out_.write(buffer_.get(), used_);
+    used_ = 0;
+    return ok;
+  }
+
+ private:
+  static constexpr std::size_t kSize = 256 * 1024;
+  archiver::ByteSink& out_;
+  std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kSize);
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -147,7 +174,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.failure = destination.error();
     return report;
   }
-  const Bytes bytes = archive->file->bytes();
+  Source& data = archive->file->data();
   const std::uint64_t total = totalSize(archive->directory);
   std::uint64_t done = 0;
   for (const Entry& entry : archive->directory.entries) {
@@ -155,7 +182,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
       report.cancelled = true;
       break;
     }
-    report.members.push_back(extractMember(bytes, entry, destination, report.cancelled));
+    report.members.push_back(extractMember(data, entry, destination, report.cancelled));
     if (report.cancelled) break;
     done += entry.size;
   }
@@ -177,12 +204,14 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   ExtractReport report;
   const auto archive = openArchive(archivePath, report.failure);
   if (!archive) return report;
+  CoalescingSink coalesced(out);
   for (const Entry& entry : archive->directory.entries) {
     const std::string name = memberName(entry);
     if (isFolder(entry, name)) continue;
-    const MemberResult result = decodeMember(archive->file->bytes(), entry, out);
+    const MemberResult result = decodeMember(archive->file->data(), entry, coalesced);
     report.members.push_back({name, result.status, result.reason});
   }
+  if (!coalesced.flush()) report.failure = "output refused / 出力できません";
   return report;
 }
 

@@ -27,13 +27,14 @@ class BoundedSink : public archiver::ByteSink {
 };
 
 void extractAll(zip::Bytes archive) {
+  zip::MemorySource source(archive);
   for (const zip::Entry& entry : zip::readDirectory(archive).entries) {
     const std::string name = zip::memberName(entry);
     std::string reason;
     archiver::safeMemberPath(name, reason);
     zip::isFolder(entry, name);
     BoundedSink sink;
-    zip::decodeMember(archive, entry, sink);
+    zip::decodeMember(source, entry, sink);
   }
 }
 
@@ -48,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     taken += block.size();
     return taken <= kOutputLimit;
   };
+  zip::MemorySource stream(bytes.subspan(1));
+  zip::ChunkReader input(stream, 0, size - 1);
   if (data[0] & 1)
-    zip::inflateDeflate64(bytes.subspan(1), bounded);
+    zip::inflateDeflate64(input, bounded);
   else
-    zip::inflateDeflate(bytes.subspan(1), bounded);
+    zip::inflateDeflate(input, bounded);
   return 0;
 }

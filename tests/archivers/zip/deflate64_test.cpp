@@ -46,7 +46,9 @@ Inflated inflate64(const std::vector<std::uint8_t>& stream) {
     result.output.append(reinterpret_cast<const char*>(block.data()), block.size());
     return true;
   };
-  result.status = zip::inflateDeflate64(stream, sink).status;
+  zip::MemorySource source(stream);
+  zip::ChunkReader input(source, 0, stream.size());
+  result.status = zip::inflateDeflate64(input, sink).status;
   return result;
 }
 
@@ -133,7 +135,10 @@ TEST(Deflate64, AStoppingSinkStopsTheStream) {
   w.fixedSymbol('a');
   w.fixedSymbol(256);
   const auto refuse = [](zip::Bytes) { return false; };
-  EXPECT_EQ(zip::inflateDeflate64(w.bytes(), refuse).status, zip::StreamStatus::Stopped);
+  const auto stream = w.bytes();
+  zip::MemorySource source(stream);
+  zip::ChunkReader input(source, 0, stream.size());
+  EXPECT_EQ(zip::inflateDeflate64(input, refuse).status, zip::StreamStatus::Stopped);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ Decoded decodeOnly(const std::string& archive) {
   const auto entries = zip::readDirectory(bytes).entries;
   if (entries.size() != 1) return {MemberStatus::Corrupt, "<" + std::to_string(entries.size()) + " entries>"};
   StringSink sink;
-  const auto status = zip::decodeMember(bytes, entries[0], sink).status;
+  zip::MemorySource source(bytes);
+  const auto status = zip::decodeMember(source, entries[0], sink).status;
   return {status, sink.text};
 }
 

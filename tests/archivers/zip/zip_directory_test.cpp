@@ -30,9 +30,10 @@ class StringSink : public archiver::ByteSink {
 // Every member's name and content as the engine decodes them.
 std::vector<std::pair<std::string, std::string>> contents(const std::string& archive) {
   std::vector<std::pair<std::string, std::string>> out;
+  zip::MemorySource source(bytesOf(archive));
   for (const zip::Entry& entry : zip::readDirectory(bytesOf(archive)).entries) {
     StringSink sink;
-    const auto result = zip::decodeMember(bytesOf(archive), entry, sink);
+    const auto result = zip::decodeMember(source, entry, sink);
     out.emplace_back(zip::memberName(entry), result.status == archiver::MemberStatus::Ok ? sink.text : "<failed>");
   }
   return out;

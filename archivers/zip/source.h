@@ -1,0 +1,57 @@
+#pragma once
+// Where member data is read from: the archive in memory (tests, fuzzing, the
+// Windows mapping) or a file read in blocks into one reused buffer. Reading a
+// large mapping directly costs a TLB miss per page, which under virtualisation
+// is slower than letting the kernel copy.
+#include <algorithm>
+#include <cstdint>
+
+#include "bytes.h"
+
+namespace zip {
+
+class Source {
+ public:
+  virtual ~Source() = default;
+  virtual std::uint64_t size() const = 0;
+  // Up to length bytes at offset (fewer only at the end); valid until the next call.
+  virtual Bytes read(std::uint64_t offset, std::size_t length) = 0;
+};
+
+class MemorySource : public Source {
+ public:
+  explicit MemorySource(Bytes data) : data_(data) {}
+  std::uint64_t size() const override { return data_.size(); }
+  Bytes read(std::uint64_t offset, std::size_t length) override {
+    if (offset >= data_.size()) return {};
+    return data_.subspan(static_cast<std::size_t>(offset), std::min<std::uint64_t>(length, data_.size() - offset));
+  }
+
+ private:
+  Bytes data_;
+};
+
+// A range of a source in consecutive blocks.
+class ChunkReader {
+ public:
+  static constexpr std::size_t kChunk = 256 * 1024;
+
+  ChunkReader(Source& source, std::uint64_t offset, std::uint64_t length)
+      : source_(source), offset_(offset), left_(length) {}
+
+  // The next block; empty once the range or the source is exhausted.
+  Bytes next() {
+    if (left_ == 0) return {};
+    const Bytes block = source_.read(offset_, static_cast<std::size_t>(std::min<std::uint64_t>(left_, kChunk)));
+    offset_ += block.size();
+    left_ = block.empty() ? 0 : left_ - block.size();
+    return block;
+  }
+
+ private:
+  Source& source_;
+  std::uint64_t offset_;
+  std::uint64_t left_;
+};
+
+}  // namespace zip

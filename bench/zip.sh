@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# ZIP extraction speed: `tarvolin-extract -p` against Info-ZIP `unzip -p`,
+# `bsdtar -xOf` and `7z x -so` on archives made by Info-ZIP zip from text,
+# programs, incompressible data and many small files. The tools take turns
+# within each round; the report gives medians and the ratio fastest peer / ours
+# (above 1.0: ours is faster).
+#   bench/zip.sh [rounds]    (default 7)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${1:-7}
+work=${BENCH_WORK:-$root/build/bench-zip}
+size_mb=${BENCH_SIZE_MB:-32}
+
+for tool in zip unzip bsdtar 7z python3; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run tools/install-deps.sh" >&2; exit 1; }
+done
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench --target tarvolin-extract -- -j2 >/dev/null
+ours="$root/build/bench/bin/tarvolin-extract"
+limit=$((size_mb * 1024 * 1024))
+
+# Copies files from the list on standard input into $1 until they hold $limit bytes.
+collect() {
+  local into=$1 total=0 n=0 f size
+  mkdir -p "$into"
+  while IFS= read -r f; do
+    [ -f "$f" ] && [ -r "$f" ] || continue
+    size=$(stat -c %s "$f")
+    n=$((n + 1))
+    cp "$f" "$into/$n-$(basename "$f")"
+    total=$((total + size))
+    [ "$total" -ge "$limit" ] && break
+  done
+}
+
+make_inputs() {
+  local data=$work/data
+  [ -d "$data/small" ] && return
+  mkdir -p "$data/text" "$data/random"
+  find /usr/share/doc /usr/share/common-licenses /usr/include -type f \
+    \( -name '*.txt' -o -name '*.h' -o -name 'copyright' -o -name 'README*' -o -name '*.html' \) 2>/dev/null |
+    sort | xargs cat 2>/dev/null | head -c "$limit" >"$data/text/all.txt" || true  # head ends the pipe early
+  find /usr/bin -maxdepth 1 -type f -size +8k | sort | collect "$data/programs"
+  head -c "$limit" /dev/urandom >"$data/random/random.bin"
+  mkdir -p "$data/small"
+  (cd "$data/small" && split -b 3000 -a 4 "$data/text/all.txt" part-)
+}
+
+make_archives() {
+  for set in text programs random small; do
+    [ -s "$work/$set.zip" ] || (cd "$work/data/$set" && zip -q -r "$work/$set.zip" .)
+  done
+}
+
+make_inputs
+make_archives
+
+python3 - "$rounds" "$ours" "$work" <<'PY'
+import os, statistics, subprocess, sys, time
+rounds, ours, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+tools = {
+    "ours": lambda a: [ours, "-p", a],
+    "unzip": lambda a: ["unzip", "-p", a],
+    "bsdtar": lambda a: ["bsdtar", "-xOf", a],
+    "7z": lambda a: ["7z", "x", "-so", a],
+}
+print(f"{'archive':<10} {'MB':>6} " + " ".join(f"{t:>13}" for t in tools) + f" {'ratio':>7}")
+for name in ("text", "programs", "random", "small"):
+    archive = os.path.join(work, name + ".zip")
+    size = int(subprocess.run(["unzip", "-Zt", archive], capture_output=True, text=True).stdout.split()[2]) / 1e6
+    times = {t: [] for t in tools}
+    for _ in range(rounds):
+        for tool, command in tools.items():
+            start = time.perf_counter()
+            result = subprocess.run(command(archive), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            elapsed = time.perf_counter() - start
+            times[tool].append(elapsed if result.returncode == 0 else float("nan"))
+    medians = {t: statistics.median(v) for t, v in times.items()}
+    fastest_peer = min(m for t, m in medians.items() if t != "ours" and m == m)
+    cells = " ".join(f"{size / m:8.1f} MB/s" for m in medians.values())
+    print(f"{name:<10} {size:6.1f} {cells} {fastest_peer / medians['ours']:6.2f}x", flush=True)
+PY
