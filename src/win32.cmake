@@ -10,6 +10,9 @@ add_library(tarvolin_win32 STATIC
   startup/frmmsg_win32.cpp
   startup/launcherBas_win32.cpp
   panel/frmLauncher_win32.cpp
+  panel/skin_image_win32.cpp
+  panel/panel_drop_target_win32.cpp
+  shell/launch_win32.cpp
   slots/frmOmake_win32.cpp
   shell/fileBas_win32.cpp
 )
@@ -20,4 +23,4 @@ add_executable(tarvolin WIN32 startup/main_win32.cpp ${PROJECT_SOURCE_DIR}/res/t
 target_link_libraries(tarvolin PRIVATE tarvolin_win32)
 target_link_options(tarvolin PRIVATE -municode)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/res/tarvolin.rc PROPERTIES
-  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/tarvolin.ico;${PROJECT_SOURCE_DIR}/res/logo.bmp;${PROJECT_SOURCE_DIR}/res/tarvolin.manifest")
+  OBJECT_DEPENDS "${PROJECT_SOURCE_DIR}/res/tarvolin.ico;${PROJECT_SOURCE_DIR}/res/logo.bmp;${PROJECT_SOURCE_DIR}/res/skin.bmp;${PROJECT_SOURCE_DIR}/res/indicator.bmp;${PROJECT_SOURCE_DIR}/res/tarvolin.manifest")

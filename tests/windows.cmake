@@ -2,6 +2,12 @@
 add_executable(recorder WIN32 support/recorder_win32.cpp)
 target_link_libraries(recorder PRIVATE tarvolin_win32)
 target_link_options(recorder PRIVATE -municode)
+add_executable(window_texts WIN32 support/window_texts_win32.cpp)
+target_link_libraries(window_texts PRIVATE tarvolin_win32)
+target_link_options(window_texts PRIVATE -municode)
+add_executable(drag_source WIN32 support/drag_source_win32.cpp)
+target_link_libraries(drag_source PRIVATE ole32 shell32 uuid)
+target_link_options(drag_source PRIVATE -municode)
 
 tarvolin_test(tarvolin_win32_tests
   SOURCES
@@ -14,7 +20,7 @@ tarvolin_test(tarvolin_win32_tests
     support/files_win32.cpp
   LIBS tarvolin_win32)
 target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-add_dependencies(tarvolin_win32_tests tarvolin recorder)
+add_dependencies(tarvolin_win32_tests tarvolin recorder window_texts drag_source)
 
 # End-to-end scenarios: shell scripts that drive the real program with xdotool.
 file(GLOB scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.sh)

@@ -1,27 +1,43 @@
 #include "panel/frmLauncher_win32.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cmath>
 
 #include "common/wide.h"
+#include "panel/hit_zones.h"
+#include "panel/panel_commands.h"
 #include "panel/panel_load.h"
-#include "panel/placement.h"
+#include "panel/pointer_tracking.h"
 #include "shell/fileBas_win32.h"
+#include "shell/launch_win32.h"
 #include "slots/frmOmake_win32.h"
+#include "slots/slot_menu.h"
 #include "startup/launcherBas_win32.h"
 
 namespace {
 
 constexpr UINT_PTR kLeaveTimer = 2;  // Timer2: 100 ms leave check
-constexpr COLORREF kSkinBackground = 0x00903000;
-constexpr int kTabWidth = 16;  // pixels at the skin's right edge that open the panel
+constexpr COLORREF kLightLine = RGB(0xE0, 0xE0, 0xE0);
+constexpr COLORREF kGreyLine = RGB(0x80, 0x80, 0x80);
 
 int twipsPerPixel(int axis) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, axis);
   ReleaseDC(nullptr, screen);
   return dpi > 0 ? 1440 / dpi : 15;
+}
+
+bool anyButtonDown() {
+  return (GetKeyState(VK_LBUTTON) & 0x8000) || (GetKeyState(VK_RBUTTON) & 0x8000) ||
+         (GetKeyState(VK_MBUTTON) & 0x8000);
+}
+
+void fillLine(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
+  RECT line{left, top, right + 1, bottom + 1};
+  SetBkColor(dc, colour);
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &line, nullptr, 0, nullptr);
 }
 
 class Win32LoadEnvironment : public LoadEnvironment {
@@ -54,6 +70,8 @@ int twipsPerPixelY() { return twipsPerPixel(LOGPIXELSY); }
 
 frmLauncher::frmLauncher(SettingsStore& store, frmOmake& menus) : store_(store), menus_(menus) {}
 
+frmLauncher::~frmLauncher() { unload(); }
+
 void frmLauncher::show() {
   if (!isLoaded()) {
     load();
@@ -66,17 +84,36 @@ void frmLauncher::load() {
   // Hidden until placed; no taskbar button, never takes the focus.
   create(L"TarvolinPanel", WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WS_POPUP, 0, 0, kSkinWidth,
          kSkinHeight, L"Tarvolin");
+  skin_ = std::make_unique<SkinImage>();
   Win32LoadEnvironment environment(menus_);
   state_ = loadGlobalState(store_, environment);
   width_ = kSkinWidth * twipsPerPixelX();
   height_ = kSkinHeight * twipsPerPixelY();
   state_.isOpen = true;
   doWindowClose();
-  top_ = readWindowTop(store_);
+  place_.top = readWindowTop(store_);
   clampPanelTop();
+  showIcon();
   // Shown once in place, so the panel never flashes at the screen's corner.
   setTopmost(hwnd(), 1);
   menus_.load();
+  createToolTip();
+  dropTarget_ = new PanelDropTarget(hwnd(), *this);
+  RegisterDragDrop(hwnd(), dropTarget_);
+}
+
+void frmLauncher::createToolTip() {
+  toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                             0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_SUBCLASS;
+  tool.hwnd = hwnd();
+  tool.uId = 1;
+  tool.rect = RECT{0, 0, kSkinWidth, kSkinHeight};
+  tool.lpszText = const_cast<wchar_t*>(L"");
+  SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 400);
 }
 
 int frmLauncher::taskbarInfo(int mode) {
@@ -88,9 +125,11 @@ int frmLauncher::taskbarInfo(int mode) {
   return taskbarInfoOf(mode, answer);
 }
 
+ScreenScale frmLauncher::scale() const { return {twipsPerPixelX(), twipsPerPixelY()}; }
+
 void frmLauncher::doWindowOpen() {
   if (state_.isOpen) return;
-  moveTo(openPanelLeft(taskbarInfo(0), taskbarInfo(1), twipsPerPixelX()), top_);
+  moveTo({openPanelLeft(taskbarInfo(0), taskbarInfo(1), twipsPerPixelX()), place_.top});
   SetTimer(hwnd(), kLeaveTimer, 100, nullptr);
   state_.isOpen = true;
 }
@@ -98,45 +137,179 @@ void frmLauncher::doWindowOpen() {
 void frmLauncher::doWindowClose() {
   if (!state_.isOpen) return;
   KillTimer(hwnd(), kLeaveTimer);
-  moveTo(closedPanelLeft(taskbarInfo(0), taskbarInfo(1), twipsPerPixelX(), width_), top_);
+  moveTo({closedPanelLeft(taskbarInfo(0), taskbarInfo(1), twipsPerPixelX(), width_), place_.top});
   state_.hitCode = 0;
+  doBtnUp();
   state_.isOpen = false;
 }
 
 void frmLauncher::clampPanelTop() {
   const float screenHeight = static_cast<float>(GetSystemMetrics(SM_CYSCREEN) * twipsPerPixelY());
   const float thickness = static_cast<float>(taskbarInfo(1) * twipsPerPixelY());
-  moveTo(left_, clampPanelTopRule(top_, screenHeight, static_cast<float>(height_), taskbarInfo(0), thickness));
+  moveTo({place_.left,
+          clampPanelTopRule(place_.top, screenHeight, static_cast<float>(height_), taskbarInfo(0), thickness)});
+}
+
+void frmLauncher::moveTo(PanelPlace place) {
+  place_ = place;
+  const int x = static_cast<int>(std::lround(static_cast<double>(place.left) / twipsPerPixelX()));
+  const int y = static_cast<int>(std::lround(static_cast<double>(place.top) / twipsPerPixelY()));
+  SetWindowPos(hwnd(), nullptr, x, y, kSkinWidth, kSkinHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void frmLauncher::leaveCheck() {
+  // Nothing to watch while closed: the timer stops until the panel opens again.
+  if (!state_.isOpen) {
+    KillTimer(hwnd(), kLeaveTimer);
+    return;
+  }
   POINT pointer;
-  if (!GetCursorPos(&pointer)) return;
-  if (static_cast<float>(pointer.y * twipsPerPixelY()) > top_ + static_cast<float>(height_) ||
-      pointer.x * twipsPerPixelX() > left_ + width_)
+  if (GetCursorPos(&pointer) && pointerHasLeft(pointer.x, pointer.y, scale(), place_, width_, height_))
     doWindowClose();
 }
 
-void frmLauncher::moveTo(int leftTwips, float topTwips) {
-  left_ = leftTwips;
-  top_ = topTwips;
-  const int x = static_cast<int>(std::lround(static_cast<double>(leftTwips) / twipsPerPixelX()));
-  const int y = static_cast<int>(std::lround(static_cast<double>(topTwips) / twipsPerPixelY()));
-  SetWindowPos(hwnd(), nullptr, x, y, kSkinWidth, kSkinHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+void frmLauncher::track(int xPixels, int yPixels, bool dragOver) {
+  const ScreenScale s = scale();
+  trackPointer(state_, *this, SkinPoint{xPixels * s.twipsPerPixelX, yPixels * s.twipsPerPixelY, s.twipsPerPixelX,
+                                        s.twipsPerPixelY, width_},
+               dragOver);
+}
+
+void frmLauncher::press(int button, int xPixels, int yPixels) {
+  if (!pressDrawsFrame(button, state_.hitCode)) return;
+  SetCapture(hwnd());
+  pressed_ = true;
+  InvalidateRect(hwnd(), nullptr, FALSE);
+  UpdateWindow(hwnd());
+  const ScreenScale s = scale();
+  runPress(state_, store_, *this, Press{button, xPixels * s.twipsPerPixelX, yPixels * s.twipsPerPixelY, place_.top});
+  // A message box or menu may have taken the release: end the press here then.
+  if (isLoaded() && !dragging_ && !anyButtonDown()) endOfPress();
+}
+
+void frmLauncher::endOfPress() {
+  dragging_ = false;
+  if (GetCapture() == hwnd()) ReleaseCapture();
+  doBtnUp();
+  SetTimer(hwnd(), kLeaveTimer, 100, nullptr);
+  if (!state_.isOpen) return;
+  clampPanelTop();
+  moveTo(releasePlace(place_, GetSystemMetrics(SM_CXSCREEN) * twipsPerPixelX(), width_));
+}
+
+void frmLauncher::followDrag() {
+  POINT pointer;
+  if (GetCursorPos(&pointer))
+    moveTo(dragPlace(pointer.x, pointer.y, scale(), grabX_, grabY_, state_.close_mode, place_));
+}
+
+void frmLauncher::doBtnUp() {
+  pressed_ = false;
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void frmLauncher::setToolTip(const std::string& text) {
+  const std::wstring wide = text::widen(text);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd();
+  tool.uId = 1;
+  tool.lpszText = const_cast<wchar_t*>(wide.c_str());
+  SendMessageW(toolTip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+  if (wide.empty()) SendMessageW(toolTip_, TTM_POP, 0, 0);
+}
+
+void frmLauncher::showIcon() {
+  skin_->drawIcons(state_);
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void frmLauncher::paintIndicator(bool on) {
+  if (!on) {
+    skin_->reset();
+    return showIcon();
+  }
+  skin_->paintIndicator();
+  InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void frmLauncher::popupSlotMenu() {
+  POINT pointer;
+  GetCursorPos(&pointer);
+  // The menu closes on a click elsewhere only while its owner is in the foreground.
+  SetForegroundWindow(hwnd());
+  const UINT command = TrackPopupMenu(menus_.slotMenu(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pointer.x,
+                                      pointer.y, 0, hwnd(), nullptr);
+  PostMessageW(hwnd(), WM_NULL, 0, 0);
+  switch (command) {
+    case frmOmake::kTargetCommand: return openTargetFolder(state_, *this);
+    case frmOmake::kRegisterCommand: return doWindowClose();
+    case frmOmake::kDeleteCommand: return deleteSlotSetting(state_, store_, *this);
+    default: return;
+  }
+}
+
+void frmLauncher::startDrag(int xTwips, int yTwips) {
+  grabX_ = xTwips;
+  grabY_ = yTwips;
+  dragging_ = true;
+  KillTimer(hwnd(), kLeaveTimer);
+}
+
+void frmLauncher::exitProgram() { DestroyWindow(hwnd()); }
+
+void frmLauncher::message(std::string_view text) { showMessage(hwnd(), text); }
+
+bool frmLauncher::askYesNo(std::string_view text) { return ::askYesNo(hwnd(), text); }
+
+std::string frmLauncher::browseForFolder() { return fileBas::browseForFolder(); }
+
+bool frmLauncher::startCommandLine(const std::string& commandLine, WindowState state) {
+  return startProcess(commandLine, state);
+}
+
+bool frmLauncher::shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) {
+  return shellOpenFile(hwnd(), file, parameters, folder);
+}
+
+std::string frmLauncher::expandEnvironment(const std::string& text) { return ::expandEnvironment(text); }
+
+std::string frmLauncher::programFolder() { return fileBas::programFolder(); }
+
+bool frmLauncher::dragOverAt(POINT client) {
+  track(client.x, client.y, true);
+  return isSlotCode(state_.hitCode) && state_.slot(state_.hitCode).file_name != kEmptySlotText;
+}
+
+void frmLauncher::dropped(const std::vector<std::string>& paths, int) {
+  // The modifier state matters to archive drops only.
+  fileBas::processPendingMessages();
+  dropFiles(state_, *this, paths);
+}
+
+void frmLauncher::drawFrame(HDC dc) const {
+  const auto frame = frameOf(state_.hitCode);
+  if (!frame) return;
+  const auto [l, t, r, b] = *frame;
+  const COLORREF topLeft = pressed_ ? kGreyLine : kLightLine;
+  const COLORREF bottomRight = pressed_ ? kLightLine : kGreyLine;
+  fillLine(dc, l, t, r, t, topLeft);
+  fillLine(dc, l, t, l, b, topLeft);
+  fillLine(dc, l, b, r, b, bottomRight);
+  fillLine(dc, r, t, r, b, bottomRight);
 }
 
 void frmLauncher::paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd(), &ps);
-  HBRUSH background = CreateSolidBrush(kSkinBackground);
-  RECT all{0, 0, kSkinWidth, kSkinHeight};
-  FillRect(dc, &all, background);
-  DeleteObject(background);
-  DrawEdge(dc, &all, EDGE_RAISED, BF_RECT);
+  skin_->copyTo(dc);
+  drawFrame(dc);
   EndPaint(hwnd(), &ps);
 }
 
 LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = static_cast<short>(LOWORD(lParam));
+  const int y = static_cast<short>(HIWORD(lParam));
   switch (message) {
     case WM_PAINT:
       paint();
@@ -145,14 +318,32 @@ LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == kLeaveTimer) leaveCheck();
       return 0;
     case WM_MOUSEMOVE:
-      // The closed panel opens when the pointer reaches its tab.
-      if (!state_.isOpen && static_cast<short>(LOWORD(lParam)) >= kSkinWidth - kTabWidth) doWindowOpen();
+      if (dragging_) {
+        followDrag();
+      } else {
+        track(x, y, false);
+      }
+      return 0;
+    case WM_LBUTTONDOWN: press(kLeftButton, x, y); return 0;
+    case WM_RBUTTONDOWN: press(kRightButton, x, y); return 0;
+    case WM_MBUTTONDOWN: press(kMiddleButton, x, y); return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      endOfPress();
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
+    case WM_DESTROY:
+      RevokeDragDrop(hwnd());
+      return 0;
     default:
       return Window::handle(message, wParam, lParam);
   }
 }
 
-void frmLauncher::destroyed() { PostQuitMessage(0); }
+void frmLauncher::destroyed() {
+  if (dropTarget_) dropTarget_->Release();
+  dropTarget_ = nullptr;
+  PostQuitMessage(0);
+}

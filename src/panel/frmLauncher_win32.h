@@ -1,28 +1,54 @@
 #pragma once
 // The panel window: a borderless, topmost strip at the left screen edge that
 // shows the skin and, closed, only its rightmost 2 pixels as a tab.
+#include <memory>
+
 #include "common/window_win32.h"
+#include "panel/panel_drop_target_win32.h"
+#include "panel/panel_host.h"
+#include "panel/placement.h"
+#include "panel/skin_image_win32.h"
 #include "startup/global_state.h"
 #include "startup/settings_store.h"
 
 class frmOmake;
 
-class frmLauncher : public Window {
+class frmLauncher : public Window, public PanelHost, public DropReceiver {
  public:
   frmLauncher(SettingsStore& store, frmOmake& menus);
+  ~frmLauncher() override;
 
   // Loads the panel on the first call (the load sequence), then shows it.
   void show();
 
   GlobalState& state() { return state_; }
-  float top() const { return top_; }
-  int left() const { return left_; }
 
-  void doWindowOpen();
-  void doWindowClose();
   void clampPanelTop();
   // Mode 0: the taskbar's edge; mode 1: its thickness in pixels; 0 when the query fails.
   static int taskbarInfo(int mode);
+
+  // PanelHost: the window's side.
+  void doWindowOpen() override;
+  void doWindowClose() override;
+  void doBtnUp() override;
+  void setToolTip(const std::string& text) override;
+  void showIcon() override;
+  void paintIndicator(bool on) override;
+  void popupSlotMenu() override;
+  void startDrag(int xTwips, int yTwips) override;
+  void exitProgram() override;
+  // PanelHost: the user and the machine.
+  void message(std::string_view text) override;
+  bool askYesNo(std::string_view text) override;
+  std::string browseForFolder() override;
+  bool startCommandLine(const std::string& commandLine, WindowState state) override;
+  bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) override;
+  std::string expandEnvironment(const std::string& text) override;
+  std::string programFolder() override;
+
+  // DropReceiver
+  bool dragOverAt(POINT client) override;
+  void dropped(const std::vector<std::string>& paths, int modifiers) override;
 
   static constexpr int kSkinWidth = 77;
   static constexpr int kSkinHeight = 239;
@@ -33,17 +59,29 @@ class frmLauncher : public Window {
 
  private:
   void load();
+  void createToolTip();
+  void track(int xPixels, int yPixels, bool dragOver);
+  void press(int button, int xPixels, int yPixels);
+  void endOfPress();
   void leaveCheck();
-  void moveTo(int leftTwips, float topTwips);
+  void followDrag();
+  void moveTo(PanelPlace place);
   void paint();
+  void drawFrame(HDC dc) const;
+  ScreenScale scale() const;
 
   SettingsStore& store_;
   frmOmake& menus_;
   GlobalState state_;
-  int left_ = 0;     // twips
-  float top_ = 0;    // twips
-  int width_ = 0;    // twips
-  int height_ = 0;   // twips
+  std::unique_ptr<SkinImage> skin_;
+  HWND toolTip_ = nullptr;
+  PanelDropTarget* dropTarget_ = nullptr;
+  PanelPlace place_{0, 0};  // twips
+  int width_ = 0;           // twips
+  int height_ = 0;          // twips
+  bool pressed_ = false;    // the zone frame is drawn pressed
+  bool dragging_ = false;
+  int grabX_ = 0, grabY_ = 0;  // twips inside the skin where the drag began
 };
 
 // Twips per pixel of the screen, horizontally and vertically.

@@ -35,20 +35,20 @@ int hitTest(int x, int y) {
   return kNoZone;
 }
 
-std::optional<FrameRect> frameOf(int code) {
+std::optional<ZoneFrame> frameOf(int code) {
   if (isSlotCode(code)) {
     const SquareCorner corner = slotSquare(code);
-    return FrameRect{corner.x, corner.y, corner.x + 32, corner.y + 32};
+    return ZoneFrame{corner.x, corner.y, corner.x + 32, corner.y + 32};
   }
   switch (code) {
-    case kSettings: return FrameRect{4, 15, 19, 30};
-    case kDocumentFolder: return FrameRect{21, 15, 36, 30};
-    case kExtractionFolder: return FrameRect{38, 15, 53, 30};
-    case kMakeFolder: return FrameRect{55, 15, 70, 30};
-    case kClipAssist: return FrameRect{7, 32, 39, 64};
-    case kArchive: return FrameRect{41, 32, 73, 64};
-    case kExit: return FrameRect{62, 4, 72, 14};
-    case kDragBar: return FrameRect{4, 4, 52, 11};
+    case kSettings: return ZoneFrame{4, 15, 19, 30};
+    case kDocumentFolder: return ZoneFrame{21, 15, 36, 30};
+    case kExtractionFolder: return ZoneFrame{38, 15, 53, 30};
+    case kMakeFolder: return ZoneFrame{55, 15, 70, 30};
+    case kClipAssist: return ZoneFrame{7, 32, 39, 64};
+    case kArchive: return ZoneFrame{41, 32, 73, 64};
+    case kExit: return ZoneFrame{62, 4, 72, 14};
+    case kDragBar: return ZoneFrame{4, 4, 52, 11};
     default: return std::nullopt;
   }
 }

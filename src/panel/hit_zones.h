@@ -19,13 +19,13 @@ inline bool isSlotCode(int code) { return code >= 1 && code <= 10; }
 // x, y in pixels of the skin; 0 when the point lies in no zone.
 int hitTest(int x, int y);
 
-struct FrameRect {
+struct ZoneFrame {
   int left, top, right, bottom;
-  bool operator==(const FrameRect&) const = default;
+  bool operator==(const ZoneFrame&) const = default;
 };
 
 // Where the raised or pressed frame of a zone is drawn; nothing for code 0.
-std::optional<FrameRect> frameOf(int code);
+std::optional<ZoneFrame> frameOf(int code);
 
 // Top-left corner of slot n's 32 x 32 icon square.
 struct SquareCorner {

@@ -18,6 +18,7 @@ std::wstring menuText(const std::string& caption) {
 
 frmOmake::~frmOmake() {
   if (clipMenu_) DestroyMenu(clipMenu_);
+  if (slotMenu_) DestroyMenu(slotMenu_);
 }
 
 void frmOmake::load() {
@@ -28,6 +29,10 @@ void frmOmake::load() {
   AppendMenuW(clipMenu_, MF_SEPARATOR, 0, nullptr);
   const wchar_t* designCaptions[] = {L"01-", L"02-", L"03-", L"04-", L"05-"};
   for (UINT i = 0; i < 5; ++i) AppendMenuW(clipMenu_, MF_STRING, kFirstClipCommand + i, designCaptions[i]);
+  slotMenu_ = CreatePopupMenu();
+  AppendMenuW(slotMenu_, MF_STRING, kTargetCommand, L"ターゲット");
+  AppendMenuW(slotMenu_, MF_STRING, kRegisterCommand, L"登録・変更");
+  AppendMenuW(slotMenu_, MF_STRING, kDeleteCommand, L"設定内容の削除");
 }
 
 void frmOmake::setClipCaption(int index, const std::string& caption) {

@@ -13,10 +13,15 @@ class frmOmake : public Window {
   void setClipCaption(int index, const std::string& caption);
   std::wstring clipCaption(int index) const;
   HMENU clipMenu() const { return clipMenu_; }
+  HMENU slotMenu() const { return slotMenu_; }
 
-  static constexpr UINT kPasteCommand = 100;   // addcilp
+  static constexpr UINT kPasteCommand = 100;      // addcilp
   static constexpr UINT kFirstClipCommand = 110;  // clip(0) .. clip(4)
+  static constexpr UINT kTargetCommand = 200;     // tagetto
+  static constexpr UINT kRegisterCommand = 201;   // apurikesyonn
+  static constexpr UINT kDeleteCommand = 202;     // delsetting
 
  private:
   HMENU clipMenu_ = nullptr;
+  HMENU slotMenu_ = nullptr;  // lauPopupmenu
 };

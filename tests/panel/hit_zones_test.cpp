@@ -29,14 +29,14 @@ TEST(HitTest, ZoneBordersAndGaps) {
 
 TEST(HitTest, EveryZoneCodeHasItsFrameAndNoneForCodeZero) {
   EXPECT_EQ(frameOf(0), std::nullopt);
-  EXPECT_EQ(frameOf(1), (FrameRect{7, 64, 39, 96}));
-  EXPECT_EQ(frameOf(5), (FrameRect{7, 200, 39, 232}));
-  EXPECT_EQ(frameOf(6), (FrameRect{41, 64, 73, 96}));
-  EXPECT_EQ(frameOf(10), (FrameRect{41, 200, 73, 232}));
-  EXPECT_EQ(frameOf(21), (FrameRect{4, 15, 19, 30}));
-  EXPECT_EQ(frameOf(24), (FrameRect{55, 15, 70, 30}));
-  EXPECT_EQ(frameOf(60), (FrameRect{62, 4, 72, 14}));
-  EXPECT_EQ(frameOf(70), (FrameRect{4, 4, 52, 11}));
+  EXPECT_EQ(frameOf(1), (ZoneFrame{7, 64, 39, 96}));
+  EXPECT_EQ(frameOf(5), (ZoneFrame{7, 200, 39, 232}));
+  EXPECT_EQ(frameOf(6), (ZoneFrame{41, 64, 73, 96}));
+  EXPECT_EQ(frameOf(10), (ZoneFrame{41, 200, 73, 232}));
+  EXPECT_EQ(frameOf(21), (ZoneFrame{4, 15, 19, 30}));
+  EXPECT_EQ(frameOf(24), (ZoneFrame{55, 15, 70, 30}));
+  EXPECT_EQ(frameOf(60), (ZoneFrame{62, 4, 72, 14}));
+  EXPECT_EQ(frameOf(70), (ZoneFrame{4, 4, 52, 11}));
   EXPECT_EQ(frameOf(11), std::nullopt);
 }
 

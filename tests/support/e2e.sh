@@ -10,6 +10,11 @@
 #   e2e_settings FILE           write the stored settings as "name=value" lines (UTF-8)
 #   e2e_reg_clear / e2e_reg_set NAME VALUE
 #   e2e_shot NAME               screenshot under the scenario's folder
+#   e2e_slot N TARGET ICONFILE ICONNO TEXT KIND   store a slot's five keys
+#   e2e_texts FILE              what the screen shows, by window (window_texts.exe)
+#   e2e_box [SECS]              print the X id of a message box of the program (titled Tarvolin)
+#   e2e_answer_box KEY [SECS]   press KEY on that message box, as a user would
+#   e2e_open_panel              move the pointer onto the tab, so the panel opens
 #   e2e_expect_eq WHAT EXPECTED ACTUAL / e2e_fail MESSAGE / e2e_end
 set -uo pipefail
 
@@ -100,6 +105,45 @@ e2e_reg_clear() { e2e_wine reg delete "$E2E_KEY" /f; }
 e2e_reg_set() { e2e_wine reg add "$E2E_KEY\\data" /v "$1" /t REG_SZ /d "$2" /f; }
 
 e2e_shot() { import -window root "$E2E_DIR/$1.png"; }
+
+e2e_slot() {
+  e2e_reg_set "file_name$1" "$2"
+  e2e_reg_set "icon_no$1" "$4"
+  e2e_reg_set "help_Text$1" "$5"
+  e2e_reg_set "loadIcon_Name$1" "$3"
+  e2e_reg_set "kubetu$1" "$6"
+}
+
+e2e_texts() { e2e_wine "$E2E_BIN/window_texts.exe" "$(winepath -w "$1")"; }
+
+e2e_box() {
+  local secs=${1:-10} id
+  for _ in $(seq 1 $((secs * 10))); do
+    for id in $(e2e_titled Tarvolin); do
+      read -r _ _ w h <<<"$(e2e_geometry "$id")"
+      [ "$w $h" != "77 239" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+e2e_answer_box() {
+  local box x y w h
+  box=$(e2e_box "${2:-10}") || { e2e_fail "no message box to answer with $1"; return 1; }
+  read -r x y w h <<<"$(e2e_geometry "$box")"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  sleep 0.3
+  xdotool key "$1"
+  sleep 0.5
+}
+
+e2e_open_panel() {
+  xdotool mousemove 1 120
+  sleep 0.3
+  xdotool mousemove 0 121
+  sleep 0.3
+}
 
 e2e_fail() {
   echo "FAIL: $*"

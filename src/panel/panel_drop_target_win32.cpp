@@ -1,0 +1,83 @@
+#include "panel/panel_drop_target_win32.h"
+
+#include <shellapi.h>
+
+#include "common/wide.h"
+#include "panel/panel_commands.h"
+
+namespace {
+
+FORMATETC fileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+bool keyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+
+}  // namespace
+
+std::vector<std::string> droppedPaths(IDataObject* data) {
+  FORMATETC format = fileListFormat();
+  STGMEDIUM medium{};
+  std::vector<std::string> paths;
+  if (FAILED(data->GetData(&format, &medium))) return paths;
+  auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
+  if (drop) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+      path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+      paths.push_back(text::narrow(path));
+    }
+    GlobalUnlock(medium.hGlobal);
+  }
+  ReleaseStgMedium(&medium);
+  return paths;
+}
+
+PanelDropTarget::PanelDropTarget(HWND window, DropReceiver& receiver) : window_(window), receiver_(receiver) {}
+
+HRESULT PanelDropTarget::QueryInterface(REFIID id, void** object) {
+  if (id == IID_IUnknown || id == IID_IDropTarget) {
+    *object = static_cast<IDropTarget*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG PanelDropTarget::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+
+ULONG PanelDropTarget::Release() {
+  const LONG left = InterlockedDecrement(&references_);
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
+}
+
+DWORD PanelDropTarget::track(POINTL point) {
+  POINT client{point.x, point.y};
+  ScreenToClient(window_, &client);
+  const bool accepted = receiver_.dragOverAt(client);
+  return (carriesFiles_ && accepted) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
+
+HRESULT PanelDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
+  FORMATETC format = fileListFormat();
+  carriesFiles_ = data->QueryGetData(&format) == S_OK;
+  *effect = track(point);
+  return S_OK;
+}
+
+HRESULT PanelDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
+  *effect = track(point);
+  return S_OK;
+}
+
+HRESULT PanelDropTarget::DragLeave() { return S_OK; }
+
+HRESULT PanelDropTarget::Drop(IDataObject* data, DWORD keys, POINTL, DWORD* effect) {
+  const int modifiers = dropModifiers(keys & MK_SHIFT, keys & MK_CONTROL, keys & MK_ALT, keyDown(VK_SHIFT),
+                                      keyDown(VK_CONTROL), keyDown(VK_MENU));
+  const auto paths = droppedPaths(data);
+  *effect = paths.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
+  receiver_.dropped(paths, modifiers);
+  return S_OK;
+}

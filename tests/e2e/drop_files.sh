@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A real drag and drop of two files onto an application slot, answered Yes,
+# starts the program once per file with the whole path.
+source "$(dirname "$0")/../support/e2e.sh"
+e2e_begin drop_files "$1"
+
+folder="$WINEPREFIX/drive_c/テスト フォルダ"
+mkdir -p "$folder" "$WINEPREFIX/drive_c/ドロップ"
+cp "$E2E_BIN/recorder.exe" "$folder/recorder.exe"
+: >"$WINEPREFIX/drive_c/ドロップ/書類 一.txt"
+: >"$WINEPREFIX/drive_c/ドロップ/b.txt"
+export TARVOLIN_RECORDER_LOG='C:\recorder.log'
+log="$WINEPREFIX/drive_c/recorder.log"
+rm -f "$log"
+
+e2e_reg_clear
+e2e_reg_set logo_check False
+e2e_slot 1 'C:\テスト フォルダ\recorder.exe' 'C:\windows\system32\shell32.dll' 2 'レコーダー' 1
+e2e_start
+e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
+
+wine "$E2E_BIN/drag_source.exe" 400 300 'C:\ドロップ\書類 一.txt' 'C:\ドロップ\b.txt' >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
+source_pid=$!
+e2e_wait_title DragSource 20 >/dev/null || e2e_fail "the drag source did not appear"
+xdotool mousemove 450 350
+sleep 0.3
+xdotool mousedown 1
+for point in "440 340" "400 300" "300 250" "150 180" "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"; do
+  xdotool mousemove $point
+  sleep 0.15
+done
+sleep 0.3
+xdotool mouseup 1
+sleep 0.8
+e2e_texts "$E2E_DIR/texts.txt"
+grep -q '|複数のファイルが選択されています。すべて開きますか？$' "$E2E_DIR/texts.txt" ||
+  e2e_fail "no question for several files: $(cat "$E2E_DIR/texts.txt")"
+e2e_answer_box Return
+for _ in $(seq 1 50); do [ "$(wc -l <"$log" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
+e2e_expect_eq "first file" '"C:\テスト フォルダ\recorder.exe" "C:\ドロップ\書類 一.txt"' "$(sed -n 1p "$log" | tr -d '\r')"
+e2e_expect_eq "second file" '"C:\テスト フォルダ\recorder.exe" C:\ドロップ\b.txt' "$(sed -n 2p "$log" | tr -d '\r')"
+kill "$source_pid" 2>/dev/null
+e2e_end
