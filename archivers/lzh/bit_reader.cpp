@@ -20,13 +20,14 @@ BitReader::BitReader(RawFile& file, std::uint64_t offset, std::uint64_t size)
 void BitReader::refillSlow() {
   std::uint8_t* base = buffer_.data();
   if (unread_ == 0) {
-    // Past the data and its padding: keep yielding zeros from the padding.
+    // More than eight bytes past the data means bits beyond it were taken.
+    if (next_ > dataEnd_ + 8) exhausted_ = true;
+    // Keep yielding zeros from the padding.
     if (next_ > dataEnd_ + kPadding / 2) {
-      exhausted_ = true;
       bufferStart_ += static_cast<std::uint64_t>(next_ - (dataEnd_ + 8));
       next_ = dataEnd_ + 8;
     }
-    refillLimit_ = dataEnd_ + kPadding / 2;
+    refillLimit_ = dataEnd_ + 8;
     return;
   }
   // Keep the bytes not yet taken and read the next chunk behind them.
@@ -40,7 +41,7 @@ void BitReader::refillSlow() {
   next_ = base;
   dataEnd_ = base + kept + got;
   std::fill(base + kept + got, base + buffer_.size(), std::uint8_t{0});
-  refillLimit_ = unread_ > 0 ? dataEnd_ - 8 : dataEnd_ + kPadding / 2;
+  refillLimit_ = unread_ > 0 ? dataEnd_ - 8 : dataEnd_ + 8;
 }
 
 bool BitReader::overrun() const {

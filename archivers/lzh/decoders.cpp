@@ -17,13 +17,14 @@ constexpr std::array kMethods = {
 };
 
 DecodeResult copyStored(RawFile& file, std::uint64_t offset, std::uint64_t packedSize, std::uint64_t originalSize,
-                        archiver::ByteSink& sink, std::vector<std::uint8_t>& buffer) {
+                        archiver::ByteSink& sink, WindowStorage& storage) {
   if (packedSize < originalSize) return DecodeResult::Corrupt;
-  buffer.resize(std::max<std::size_t>(buffer.size(), 1 << 20));
+  constexpr std::size_t kChunk = 1 << 20;
+  std::uint8_t* buffer = storage.reserve(kChunk);
   while (originalSize > 0) {
-    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, buffer.size()));
-    const std::size_t got = file.readAt(offset, buffer.data(), chunk);
-    if (got > 0 && !sink.write(buffer.data(), got)) return DecodeResult::SinkRefused;
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, kChunk));
+    const std::size_t got = file.readAt(offset, buffer, chunk);
+    if (got > 0 && !sink.write(buffer, got)) return DecodeResult::SinkRefused;
     if (got < chunk) return DecodeResult::Truncated;
     offset += got;
     originalSize -= got;

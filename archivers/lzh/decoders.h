@@ -29,7 +29,7 @@ enum class DecodeResult { Ok, Corrupt, Truncated, SinkRefused };
 
 // Tables and the window, kept from member to member.
 struct Workspace {
-  std::vector<std::uint8_t> window;
+  WindowStorage window;
   HuffmanTable literals{510, 12};
   HuffmanTable lengthCodes{19, 8};
   HuffmanTable positions{24, 8};

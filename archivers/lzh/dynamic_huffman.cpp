@@ -33,7 +33,15 @@ class AdaptiveTree {
 
   unsigned decode(BitReader& in) {
     unsigned node = child_[kRoot];
-    while (node < kNodes) node = child_[node + in.read(1)];
+    in.refill();
+    for (unsigned ready = 56; node < kNodes; --ready) {
+      if (ready == 0) {
+        in.refill();
+        ready = 56;
+      }
+      node = child_[node + in.peek(1)];
+      in.consume(1);
+    }
     const unsigned symbol = node - kNodes;
     update(symbol);
     return symbol;

@@ -5,7 +5,10 @@
 namespace lzh {
 
 HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits)
-    : symbols_(symbols), rootBits_(rootBits), entries_((1u << rootBits) + (1u << kMaxLength)) {}
+    : symbols_(symbols),
+      rootBits_(rootBits),
+      // Each code longer than the root bits needs at most one second-level table of its own.
+      entries_((1u << rootBits) + (std::min(1u << rootBits, symbols) << (kMaxLength - rootBits))) {}
 
 void HuffmanTable::setSingle(unsigned symbol) {
   std::fill_n(entries_.begin(), 1u << rootBits_, kValid | (symbol << kSymbolShift));

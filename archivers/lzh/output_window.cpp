@@ -6,16 +6,16 @@ namespace lzh {
 namespace {
 
 constexpr std::size_t kWorkSize = 1 << 20;
+constexpr std::size_t kCheckpoint = 256 * 1024;  // output between flushes: progress, cancel and overrun checks
 constexpr std::size_t kSlack = OutputWindow::kMaxMatch + 32;  // a match started before stop, and 16-byte overshoot
 
 }  // namespace
 
-OutputWindow::OutputWindow(std::vector<std::uint8_t>& storage, std::size_t history, std::uint64_t total,
+OutputWindow::OutputWindow(WindowStorage& storage, std::size_t history, std::uint64_t total,
                            archiver::ByteSink& sink)
     : history_(history), remaining_(total), sink_(sink) {
   const std::size_t work = std::max(kWorkSize, history);
-  if (storage.size() < history + work + kSlack) storage.resize(history + work + kSlack);
-  base_ = storage.data();
+  base_ = storage.reserve(history + work + kSlack);
   work_ = base_ + history;
   workEnd_ = work_ + work;
   cursor_ = work_;
@@ -26,13 +26,13 @@ OutputWindow::OutputWindow(std::vector<std::uint8_t>& storage, std::size_t histo
 void OutputWindow::fillHistory(std::uint8_t value) { std::memset(base_, value, history_); }
 
 void OutputWindow::placeStop() {
-  const std::size_t room = static_cast<std::size_t>(workEnd_ - cursor_);
+  const std::size_t room = std::min(static_cast<std::size_t>(workEnd_ - cursor_), kCheckpoint);
   if (remaining_ <= room) {
     stop_ = cursor_ + remaining_;
     copyLimit_ = stop_;
   } else {
-    stop_ = workEnd_;
-    copyLimit_ = workEnd_ + kMaxMatch;
+    stop_ = cursor_ + room;
+    copyLimit_ = stop_ + kMaxMatch;
   }
 }
 

@@ -4,18 +4,36 @@
 // large blocks, and the history a match may reach is slid to the front.
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "common/extract_types.h"
 
 namespace lzh {
+
+// Bytes for the window, kept from member to member and never cleared: a
+// small member touches only the little it uses.
+class WindowStorage {
+ public:
+  std::uint8_t* reserve(std::size_t size) {
+    if (size > size_) {
+      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      size_ = size;
+    }
+    return bytes_.get();
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+};
 
 class OutputWindow {
  public:
   static constexpr std::size_t kMaxMatch = 1024;  // longest single copy any decoder asks for
 
   // history: the farthest a match may reach back; total: the member's size.
-  OutputWindow(std::vector<std::uint8_t>& storage, std::size_t history, std::uint64_t total, archiver::ByteSink& sink);
+  OutputWindow(WindowStorage& storage, std::size_t history, std::uint64_t total, archiver::ByteSink& sink);
 
   // The bytes a match may reach before any output, as the compressor assumed them.
   void fillHistory(std::uint8_t value);

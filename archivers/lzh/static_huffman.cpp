@@ -112,6 +112,7 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
       limit = out.copyLimit();
     }
     if (blockLeft == 0) {
+      if (in.exhausted()) return DecodeResult::Truncated;
       blockLeft = in.read(16);
       if (blockLeft == 0) blockLeft = 0x10000;
       if (!blocks.readTables()) return in.exhausted() ? DecodeResult::Truncated : DecodeResult::Corrupt;
