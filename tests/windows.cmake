@@ -14,10 +14,12 @@ tarvolin_test(tarvolin_win32_tests
     startup/registry_store_wintest.cpp
     startup/single_instance_wintest.cpp
     panel/frmLauncher_wintest.cpp
+    panel/skin_image_wintest.cpp
     shell/fileBas_wintest.cpp
     shell/dialogs_wintest.cpp
     support/launcher_process_win32.cpp
     support/files_win32.cpp
+    ${PROJECT_SOURCE_DIR}/res/tarvolin.rc
   LIBS tarvolin_win32)
 target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 add_dependencies(tarvolin_win32_tests tarvolin recorder window_texts drag_source)

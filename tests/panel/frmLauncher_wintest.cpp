@@ -55,3 +55,23 @@ TEST(PanelWindow, StoredHeightOutsideTheScreenIsPulledBack) {
   EXPECT_EQ(nonsense.top, 20);
   clearSettings();
 }
+
+TEST(PanelWindow, OpensOnlyFromItsTab) {
+  clearSettings();
+  RegistryStore store;
+  writeBool(store, keys::logo_check, false);
+  LauncherProcess launcher;
+  HWND panel = launcher.waitForPanel(10000);
+  ASSERT_NE(panel, nullptr);
+  auto leftEdge = [panel] {
+    RECT place{};
+    GetWindowRect(panel, &place);
+    return place.left;
+  };
+  // Sent, not posted: the move has happened when the call returns, before the leave check's first tick.
+  SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(30, 100));  // not on the tab: stays closed
+  EXPECT_EQ(leftEdge(), -75);
+  SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(70, 100));  // on the tab
+  EXPECT_EQ(leftEdge(), 0);
+  clearSettings();
+}
