@@ -16,6 +16,10 @@ using testing_support::ScratchFolder;
 using testing_support::treeOf;
 using testing_support::writeFile;
 
+#ifndef JLHA_WRITER
+#error JLHA_WRITER names the Java source of the archive writer
+#endif
+
 namespace {
 
 constexpr std::int64_t kStamp = 981'173'106;  // 2001-02-03 04:05:06 UTC, an even second for DOS time stamps
@@ -109,3 +113,47 @@ INSTANTIATE_TEST_SUITE_P(LevelsAndMethods, JlhaRoundTrip,
                          [](const auto& info) {
                            return "level" + std::to_string(info.param.level) + "_" + std::string(info.param.method).substr(1, 3);
                          });
+
+namespace {
+
+struct LibraryVariant {
+  const char* method;
+  int level;
+};
+
+class JlhaLibraryRoundTrip : public ::testing::TestWithParam<LibraryVariant> {};
+
+}  // namespace
+
+// Methods only the jlha library writes: -lh1-, -lh4-, -lzs- and -lz5-.
+TEST_P(JlhaLibraryRoundTrip, ExtractsExactlyTheArchivedFiles) {
+  REQUIRE_TOOL("java");
+  const LibraryVariant variant = GetParam();
+  ScratchFolder scratch;
+  const auto source = scratch.path() / "source";
+  writeFile(source / "text.txt", text(150'000));
+  writeFile(source / "dir" / "program.bin", binary(80'000));
+  writeFile(source / "noise.dat", noise(5'000));
+  writeFile(source / "empty", "");
+  const std::string command = "java -cp /usr/share/java/jlha.jar " + std::string(JLHA_WRITER) + " ../test.lzh " +
+                              variant.method + " " + std::to_string(variant.level) + " text.txt dir/program.bin noise.dat empty";
+  ASSERT_TRUE(testing_support::runIn(source.string(), command, scratch / "java.log")) << readFile(scratch / "java.log");
+
+  std::vector<archiver::ListedMember> members;
+  std::string reason;
+  ASSERT_TRUE(lzh::listArchive(scratch / "test.lzh", members, reason)) << reason;
+  ASSERT_EQ(members.size(), 4u);
+  EXPECT_EQ(members[0].method, variant.method);
+
+  archiver::ExtractCallbacks callbacks;
+  const auto report = lzh::extractArchive(scratch / "test.lzh", scratch / "out", callbacks);
+  ASSERT_TRUE(report.ok()) << report.summary();
+  ASSERT_EQ(treeOf(scratch.path() / "out"), treeOf(source));
+  for (const char* name : {"text.txt", "dir/program.bin", "noise.dat", "empty"})
+    EXPECT_EQ(readFile(scratch.path() / "out" / name), readFile(source / name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, JlhaLibraryRoundTrip,
+                         ::testing::Values(LibraryVariant{"-lh1-", 0}, LibraryVariant{"-lh4-", 1}, LibraryVariant{"-lzs-", 0},
+                                           LibraryVariant{"-lz5-", 1}),
+                         [](const auto& info) { return std::string(info.param.method).substr(1, 3); });
