@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # On a 256-colour display the notice shows; OK with "do not show again" ticked
 # stores msg_check False and shows the panel, and the next start shows no notice.
+# Closing the notice with its title bar stores nothing, shows no panel and, with no
+# start logo, ends the program.
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../../tools/wine-env.sh"
 e2e_begin colour_notice "$1"
@@ -39,4 +41,20 @@ for id in $(e2e_titled Tarvolin); do
   read -r _ _ w _ <<<"$(e2e_geometry "$id")"
   [ "$w" = 319 ] && e2e_fail "the notice showed again"
 done
+e2e_stop
+
+e2e_reg_set msg_check True
+e2e_start
+notice=$(e2e_wait_title Tarvolin 20) || e2e_fail "the colour notice did not appear for the close test"
+if [ -n "${notice:-}" ]; then
+  read -r x y w h <<<"$(e2e_geometry "$notice")"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  sleep 0.3
+  xdotool key alt+F4
+  for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the program still runs after the notice was closed"
+  e2e_find_window 77 239 >/dev/null && e2e_fail "the panel showed after the notice was closed"
+  e2e_settings "$E2E_DIR/settings.txt"
+  e2e_expect_eq "msg_check untouched by closing" "True" "$(sed -n 's/^msg_check=//p' "$E2E_DIR/settings.txt")"
+fi
 e2e_end
