@@ -37,7 +37,8 @@ class ZStream {
 // archives of many small files would otherwise spend their time allocating.
 struct Inflater {
   ZStream z;
-  std::unique_ptr<std::uint8_t[]> output = std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock);
+  std::unique_ptr<std::uint8_t[]> outputs[2] = {std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock),
+                                                 std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock)};
 };
 
 }  // namespace
@@ -46,7 +47,7 @@ StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink) {
   thread_local Inflater inflater;
   ZStream& z = inflater.z;
   if (!z.reset()) return {StreamStatus::Corrupt, 0};
-  std::uint8_t* const output = inflater.output.get();
+  int current = 0;
   std::size_t taken = 0;
   bool exhausted = false;
   for (;;) {
@@ -57,12 +58,16 @@ StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink) {
       z->avail_in = static_cast<uInt>(block.size());
       taken += block.size();
     }
+    std::uint8_t* const output = inflater.outputs[current].get();
     z->next_out = output;
     z->avail_out = kOutputBlock;
     const int rc = inflate(z.get(), Z_NO_FLUSH);
     const std::size_t produced = kOutputBlock - z->avail_out;
     const std::size_t consumed = taken - z->avail_in;
-    if (produced > 0 && !sink(Bytes(output, produced))) return {StreamStatus::Stopped, consumed};
+    if (produced > 0) {
+      if (!sink(Bytes(output, produced))) return {StreamStatus::Stopped, consumed};
+      current ^= 1;  // the block just passed on may still be in use
+    }
     if (rc == Z_STREAM_END) return {StreamStatus::Ended, consumed};
     if (rc == Z_BUF_ERROR && z->avail_in == 0 && exhausted) return {StreamStatus::Truncated, consumed};
     if (rc != Z_OK && rc != Z_BUF_ERROR) return {StreamStatus::Corrupt, consumed};

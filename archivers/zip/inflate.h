@@ -17,7 +17,9 @@ struct StreamResult {
   std::size_t consumed;  // input bytes up to the end of the stream
 };
 
+// Output alternates between two buffers: a block stays valid until the sink's next call returns.
 StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink);
+// A block is valid only during the sink's call.
 StreamResult inflateDeflate64(ChunkReader& input, const BlockSink& sink);
 
 }  // namespace zip

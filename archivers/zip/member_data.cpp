@@ -1,10 +1,9 @@
 #include "member_data.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <climits>
 
+#include "background_writer.h"
+#include "checksum.h"
 #include "inflate.h"
 
 namespace zip {
@@ -12,10 +11,19 @@ namespace {
 
 using archiver::MemberStatus;
 
-// Counts and checksums what the decoder produces and refuses to pass the declared size.
+constexpr std::uint64_t kLargeMember = 4 * 1024 * 1024;
+
+// Counts and checksums what the decoder produces and refuses to pass the declared
+// size. Large deflated members are checksummed and written on a second thread.
 class CheckedOutput {
  public:
-  CheckedOutput(std::uint64_t limit, archiver::ByteSink& sink) : limit_(limit), sink_(sink) {}
+  CheckedOutput(std::uint64_t limit, archiver::ByteSink& sink, BackgroundWriter* behind)
+      : limit_(limit), sink_(sink), behind_(behind) {
+    if (behind_) behind_->start(sink_);
+  }
+  ~CheckedOutput() { settle(); }
+  CheckedOutput(const CheckedOutput&) = delete;
+  CheckedOutput& operator=(const CheckedOutput&) = delete;
 
   bool operator()(Bytes block) {
     if (block.size() > limit_ - total_) {
@@ -23,30 +31,42 @@ class CheckedOutput {
       return false;
     }
     total_ += block.size();
+    if (behind_) return behind_->post(block);
     crc_ = crc32Of(crc_, block);
     return sink_.write(block.data(), block.size());
+  }
+
+  // Waits for the second thread, if any; nothing is in flight afterwards.
+  void settle() {
+    if (!behind_) return;
+    bool written = true;
+    crc_ = behind_->finish(written);
+    refused_ = !written;
+    behind_ = nullptr;
   }
 
   std::uint64_t total() const { return total_; }
   std::uint32_t crc() const { return crc_; }
   bool overflow() const { return overflow_; }
+  // The second thread's sink refused a block the decoder had already passed on.
+  bool refused() const { return refused_; }
 
  private:
-  static std::uint32_t crc32Of(std::uint32_t crc, Bytes block) {
-    while (!block.empty()) {
-      const auto chunk = static_cast<uInt>(std::min<std::size_t>(block.size(), UINT_MAX));
-      crc = static_cast<std::uint32_t>(crc32(crc, block.data(), chunk));
-      block = block.subspan(chunk);
-    }
-    return crc;
-  }
-
   std::uint64_t limit_;
   archiver::ByteSink& sink_;
+  BackgroundWriter* behind_;
+  bool refused_ = false;
   std::uint64_t total_ = 0;
   std::uint32_t crc_ = 0;
   bool overflow_ = false;
 };
+
+// Only zlib's output stays valid one block longer (see inflate.h).
+BackgroundWriter* writerFor(const Entry& entry) {
+  if (entry.method != kDeflate || entry.size < kLargeMember) return nullptr;
+  thread_local BackgroundWriter writer;
+  return &writer;
+}
 
 StreamResult copyStored(ChunkReader& data, bool cut, CheckedOutput& output) {
   std::size_t copied = 0;
@@ -75,6 +95,7 @@ MemberResult judge(const Entry& entry, const StreamResult& result, const Checked
       return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"};
     case StreamStatus::Ended: break;
   }
+  if (output.refused()) return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"};
   if (output.total() != entry.size) return {MemberStatus::Corrupt, "smaller than declared / 宣言より小さいデータ"};
   if (output.crc() != entry.crc) return {MemberStatus::CrcMismatch, "CRC-32 mismatch / CRC-32 が一致しません"};
   return {};
@@ -113,8 +134,10 @@ MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSin
   const std::uint64_t available = archive.size() - *entry.dataOffset;
   const bool cut = entry.packedSize > available;
   ChunkReader data(archive, *entry.dataOffset, std::min(entry.packedSize, available));
-  CheckedOutput output(entry.size, sink);
-  return judge(entry, decodeStream(entry, data, cut, output), output);
+  CheckedOutput output(entry.size, sink, writerFor(entry));
+  const StreamResult result = decodeStream(entry, data, cut, output);
+  output.settle();
+  return judge(entry, result, output);
 }
 
 }  // namespace zip

@@ -1,9 +1,8 @@
 #include "zip_directory.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
+#include "checksum.h"
 #include "inflate.h"
 #include "zip_time.h"
 
@@ -32,14 +31,7 @@ Bytes slice(Bytes archive, std::uint64_t offset, std::uint64_t length) {
   return archive.subspan(static_cast<std::size_t>(offset), static_cast<std::size_t>(length));
 }
 
-std::uint32_t crc32Of(Bytes data) {
-  std::uint32_t crc = 0;
-  for (std::size_t pos = 0; pos < data.size(); pos += 1u << 30) {
-    const auto chunk = static_cast<uInt>(std::min<std::size_t>(data.size() - pos, 1u << 30));
-    crc = static_cast<std::uint32_t>(crc32(crc, data.data() + pos, chunk));
-  }
-  return crc;
-}
+std::uint32_t crc32Of(Bytes data) { return zip::crc32Of(0, data); }
 
 std::uint32_t crc32Of(std::string_view text) {
   return crc32Of(Bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

@@ -88,6 +88,52 @@ std::string noise(std::size_t size) {
   return out;
 }
 
+// Refuses every write after the first `accepted` bytes.
+class FailingSink : public archiver::ByteSink {
+ public:
+  explicit FailingSink(std::size_t accepted) : left_(accepted) {}
+  bool write(const std::uint8_t*, std::size_t size) override {
+    if (size > left_) return false;
+    left_ -= size;
+    return true;
+  }
+
+ private:
+  std::size_t left_;
+};
+
+// Members of several megabytes are checksummed and written on a second thread.
+TEST(MemberData, LargeMembersAreCheckedAsStrictlyAsSmallOnes) {
+  std::string large;
+  for (int i = 0; large.size() < 6'000'000; ++i) large += "line " + std::to_string(i * 7919LL % 100003) + "\n";
+  const Case cases[] = {
+      {"whole", [](Member&) {}, MemberStatus::Ok},
+      {"wrong crc", [](Member& m) { m.crc = zip_testing::crcOf(m.content) ^ 0x80000000; }, MemberStatus::CrcMismatch},
+      {"declared smaller", [](Member& m) { m.declaredSize = m.content.size() - 1; }, MemberStatus::Corrupt},
+      {"declared larger", [](Member& m) { m.declaredSize = m.content.size() + 1; }, MemberStatus::Corrupt},
+  };
+  const std::string packed = zip_testing::rawDeflate(large);
+  for (const Case& c : cases) {
+    Member member{.name = "large", .content = large, .method = 8, .packed = packed};
+    c.shape(member);
+    const Decoded decoded = decodeOnly(zip_testing::build({member}));
+    EXPECT_EQ(decoded.status, c.expected) << c.what;
+    EXPECT_LE(decoded.output.size(), member.declaredSize.value_or(large.size())) << c.what;
+    if (c.expected == MemberStatus::Ok) {
+      EXPECT_TRUE(decoded.output == large);
+    }
+  }
+
+  const std::string archive = zip_testing::build({{.name = "large", .content = large, .method = 8, .packed = packed}});
+  const zip::Bytes bytes(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+  zip::MemorySource source(bytes);
+  const auto entry = zip::readDirectory(bytes).entries.at(0);
+  for (const std::size_t accepted : {std::size_t{0}, std::size_t{1'000'000}, large.size() - 1}) {
+    FailingSink refusing(accepted);
+    EXPECT_EQ(zip::decodeMember(source, entry, refusing).status, MemberStatus::WriteFailed) << accepted;
+  }
+}
+
 TEST(MemberData, ReportsDataThatRunsPastTheEndOfTheArchiveAsTruncated) {
   for (const std::uint16_t method : {0, 8}) {
     const std::string archive = zip_testing::build({{.name = "m", .content = noise(5000), .method = method}}, {.central = false});

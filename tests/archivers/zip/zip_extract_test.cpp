@@ -81,6 +81,20 @@ TEST(ZipRoundTrip, ExtractsWhatRealArchiversWrite) {
   }
 }
 
+TEST(ZipRoundTrip, ExtractsLargeMembersIntoFiles) {
+  ScratchFolder scratch;
+  std::string large;
+  for (long long i = 0; large.size() < 9'000'000; ++i) large += std::to_string(i * i % 1000003) + ",";
+  testing_support::writeFile(scratch.path() / "in/large.csv", large);
+  testing_support::writeFile(scratch.path() / "in/after.txt", "after the large member");
+  run(scratch.path() / "in", "zip -q ../a.zip large.csv after.txt");
+  archiver::ExtractCallbacks callbacks;
+  const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
+  EXPECT_TRUE(report.ok()) << report.summary();
+  EXPECT_TRUE(testing_support::readFile(scratch.path() / "out/large.csv") == large);
+  EXPECT_EQ(testing_support::readFile(scratch.path() / "out/after.txt"), "after the large member");
+}
+
 TEST(ZipRoundTrip, KeepsModificationTimesAndTheReadOnlyAttribute) {
   for (const char* command : {"zip -q -r ../a.zip .", "zip -q -X -r ../a.zip .", "7z a -tzip ../a.zip ."}) {
     ScratchFolder scratch;

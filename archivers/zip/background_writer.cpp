@@ -1,0 +1,67 @@
+#include "background_writer.h"
+
+#include "checksum.h"
+
+namespace zip {
+
+BackgroundWriter::BackgroundWriter() : thread_([this] { run(); }) {}
+
+BackgroundWriter::~BackgroundWriter() {
+  {
+    std::unique_lock lock(mutex_);
+    waitIdle(lock);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void BackgroundWriter::waitIdle(std::unique_lock<std::mutex>& lock) {
+  changed_.wait(lock, [this] { return !busy_; });
+}
+
+void BackgroundWriter::start(archiver::ByteSink& sink) {
+  std::unique_lock lock(mutex_);
+  waitIdle(lock);
+  sink_ = &sink;
+  crc_ = 0;
+  written_ = true;
+}
+
+bool BackgroundWriter::post(Bytes block) {
+  {
+    std::unique_lock lock(mutex_);
+    waitIdle(lock);
+    if (!written_) return false;
+    block_ = block;
+    busy_ = true;
+  }
+  changed_.notify_all();
+  return true;
+}
+
+std::uint32_t BackgroundWriter::finish(bool& written) {
+  std::unique_lock lock(mutex_);
+  waitIdle(lock);
+  written = written_;
+  return crc_;
+}
+
+void BackgroundWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return busy_ || stopping_; });
+    if (!busy_) return;
+    const Bytes block = block_;
+    lock.unlock();
+    const std::uint32_t crc = crc32Of(crc_, block);
+    const bool written = sink_->write(block.data(), block.size());
+    lock.lock();
+    crc_ = crc;
+    written_ = written;
+    busy_ = false;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace zip

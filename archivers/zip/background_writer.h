@@ -1,0 +1,44 @@
+#pragma once
+// Checksums and writes a large member's blocks on a second thread, one block
+// behind the decoder, so that the CRC and the output cost no decoding time.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "bytes.h"
+#include "common/extract_types.h"
+
+namespace zip {
+
+class BackgroundWriter {
+ public:
+  BackgroundWriter();
+  ~BackgroundWriter();
+  BackgroundWriter(const BackgroundWriter&) = delete;
+  BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+  // A new member: the CRC starts over and blocks go to sink.
+  void start(archiver::ByteSink& sink);
+  // Waits until the previous block is done, then hands this one over; the block
+  // must stay untouched until the next call. False once the sink refused a block.
+  bool post(Bytes block);
+  // Waits for the last block; the CRC of all blocks, and whether the sink took them.
+  std::uint32_t finish(bool& written);
+
+ private:
+  void run();
+  void waitIdle(std::unique_lock<std::mutex>& lock);
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  archiver::ByteSink* sink_ = nullptr;
+  Bytes block_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  bool written_ = true;
+  std::uint32_t crc_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace zip
