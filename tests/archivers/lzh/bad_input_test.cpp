@@ -233,3 +233,22 @@ TEST(Archive, RestoresTimeStampsAndReadOnlyFromEachHeaderForm) {
   local.tm_year = 110, local.tm_mon = 0, local.tm_mday = 1, local.tm_isdst = -1;
   EXPECT_EQ(info.st_mtime, std::mktime(&local));  // DOS time stamps are local time
 }
+
+namespace {
+
+class CancelAfterFirstProgress : public archiver::ExtractCallbacks {
+ public:
+  bool progress(const std::string&, std::uint64_t, std::uint64_t) override { return false; }
+};
+
+}  // namespace
+
+TEST(Archive, CancellingStopsAtOnceAndLeavesNoPartialMember) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "in.lzh", archive({level2({"big.bin", std::string(3 << 20, 'z')}), level2({"later.txt", "x"})}));
+  CancelAfterFirstProgress cancel;
+  const auto report = lzh::extractArchive(scratch / "in.lzh", scratch / "out", cancel);
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(report.members.size(), 1u);
+  EXPECT_TRUE(treeOf(scratch.path() / "out").empty());
+}

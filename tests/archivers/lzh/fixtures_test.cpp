@@ -43,3 +43,16 @@ TEST(RareArchives, FirstMemberExtractsToTheDocumentedContent) {
     EXPECT_EQ(lzh_test::crc32Of(content), fixture.crc32) << fixture.file;
   }
 }
+
+TEST(RareArchives, PmarcMembersAreListedAndReportedAsUnsupported) {
+  for (const char* file : {"pmarc124_pm1.pma", "pmarc2_pm2.pma"}) {
+    const std::string path = std::string(LZH_FIXTURES) + "/" + file;
+    testing_support::ScratchFolder out;
+    archiver::ExtractCallbacks callbacks;
+    const auto report = lzh::extractArchive(path, out.path().string(), callbacks);
+    ASSERT_FALSE(report.members.empty()) << file;
+    EXPECT_TRUE(report.failure.empty()) << file << ": " << report.failure;
+    EXPECT_EQ(report.members[0].status, archiver::MemberStatus::UnsupportedMethod) << file;
+    EXPECT_TRUE(testing_support::treeOf(out.path()).empty()) << file;
+  }
+}

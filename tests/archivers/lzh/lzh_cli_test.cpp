@@ -1,0 +1,69 @@
+// tarvolin-extract on LZH archives, as built: its three commands and its exit status.
+#include <gtest/gtest.h>
+
+#include "lzh/lzh_test_support.h"
+#include "support/run_tool.h"
+#include "support/scratch_folder.h"
+
+using lzh_test::archive;
+using lzh_test::level0;
+using lzh_test::level2;
+using lzh_test::Member;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+using testing_support::writeFile;
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun runTool(const ScratchFolder& scratch, const std::string& arguments) {
+  const std::string command = std::string(TARVOLIN_EXTRACT) + " " + arguments + " >'" + (scratch / "stdout") + "' 2>'" +
+                              (scratch / "stderr") + "'";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(scratch / "stdout"), readFile(scratch / "stderr")};
+}
+
+std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+TEST(TarvolinExtractLzh, ListsPrintsAndExtracts) {
+  ScratchFolder scratch;
+  Member folder{"docs/", ""};
+  folder.method = "-lhd-";
+  writeFile(scratch.path() / "a.lzh", archive({level0({"first.txt", "one\n"}), level2(folder), level2({"docs/second.txt", "two\n"})}));
+
+  const ToolRun list = runTool(scratch, "-l " + (scratch / "a.lzh"));
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(lines(list.out), 3u);
+  EXPECT_NE(list.out.find("docs/second.txt"), std::string::npos);
+
+  const ToolRun print = runTool(scratch, "-p " + (scratch / "a.lzh"));
+  EXPECT_EQ(print.status, 0) << print.err;
+  EXPECT_EQ(print.out, "one\ntwo\n");
+
+  const ToolRun extract = runTool(scratch, (scratch / "a.lzh") + " " + (scratch / "out"));
+  EXPECT_EQ(extract.status, 0) << extract.err;
+  EXPECT_EQ(readFile(scratch.path() / "out/docs/second.txt"), "two\n");
+}
+
+TEST(TarvolinExtractLzh, FailsWithOneLineReason) {
+  ScratchFolder scratch;
+  Member wrong{"wrong.txt", "content"};
+  wrong.crc = 0;
+  writeFile(scratch.path() / "bad.lzh", archive({level2(wrong)}));
+  writeFile(scratch.path() / "plain.txt", "no archive here");
+  const std::string cases[] = {"-p " + (scratch / "bad.lzh"), (scratch / "bad.lzh") + " " + (scratch / "out"),
+                               "-l " + (scratch / "plain.txt"), (scratch / "missing.lzh") + " " + (scratch / "out")};
+  for (const auto& arguments : cases) {
+    const ToolRun run = runTool(scratch, arguments);
+    EXPECT_NE(run.status, 0) << arguments;
+    EXPECT_EQ(lines(run.err), 1u) << arguments << ": " << run.err;
+  }
+  EXPECT_EQ(runTool(scratch, "-x").status, 2);
+}
