@@ -2,8 +2,8 @@
 # ZIP extraction speed: `tarvolin-extract -p` against Info-ZIP `unzip -p`,
 # `bsdtar -xOf` and `7z x -so` on archives made by Info-ZIP zip from text,
 # programs, incompressible data and many small files. The tools take turns
-# within each round; the report gives medians and the ratio fastest peer / ours
-# (above 1.0: ours is faster).
+# within each round; the report gives median speeds and the ratios fastest peer / ours
+# of the median wall and CPU times (above 1.0: ours is faster).
 #   bench/zip.sh [rounds]    (default 7)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,7 +57,7 @@ make_inputs
 make_archives
 
 python3 - "$rounds" "$ours" "$work" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, resource, statistics, subprocess, sys, time
 rounds, ours, work = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 tools = {
     "ours": lambda a: [ours, "-p", a],
@@ -65,19 +65,32 @@ tools = {
     "bsdtar": lambda a: ["bsdtar", "-xOf", a],
     "7z": lambda a: ["7z", "x", "-so", a],
 }
-print(f"{'archive':<10} {'MB':>6} " + " ".join(f"{t:>13}" for t in tools) + f" {'ratio':>7}")
+
+def timed(command):
+    """Wall time and CPU time (user + system) of one run; NaN when it fails."""
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    start = time.perf_counter()
+    result = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+    return (wall, cpu) if result.returncode == 0 else (float("nan"), float("nan"))
+
+# On a shared machine the wall time follows the load; the CPU ratio shows the work each tool does.
+print(f"{'archive':<10} {'MB':>6} " + " ".join(f"{t:>13}" for t in tools) + f" {'ratio':>7} {'cpu ratio':>9}")
 for name in ("text", "programs", "random", "small"):
     archive = os.path.join(work, name + ".zip")
     size = int(subprocess.run(["unzip", "-Zt", archive], capture_output=True, text=True).stdout.split()[2]) / 1e6
-    times = {t: [] for t in tools}
+    walls = {t: [] for t in tools}
+    cpus = {t: [] for t in tools}
     for _ in range(rounds):
         for tool, command in tools.items():
-            start = time.perf_counter()
-            result = subprocess.run(command(archive), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            elapsed = time.perf_counter() - start
-            times[tool].append(elapsed if result.returncode == 0 else float("nan"))
-    medians = {t: statistics.median(v) for t, v in times.items()}
-    fastest_peer = min(m for t, m in medians.items() if t != "ours" and m == m)
-    cells = " ".join(f"{size / m:8.1f} MB/s" for m in medians.values())
-    print(f"{name:<10} {size:6.1f} {cells} {fastest_peer / medians['ours']:6.2f}x", flush=True)
+            wall, cpu = timed(command(archive))
+            walls[tool].append(wall)
+            cpus[tool].append(cpu)
+    wall = {t: statistics.median(v) for t, v in walls.items()}
+    cpu = {t: statistics.median(v) for t, v in cpus.items()}
+    peer = lambda m: min(v for t, v in m.items() if t != "ours" and v == v)
+    cells = " ".join(f"{size / m:8.1f} MB/s" for m in wall.values())
+    print(f"{name:<10} {size:6.1f} {cells} {peer(wall) / wall['ours']:6.2f}x {peer(cpu) / cpu['ours']:8.2f}x", flush=True)
 PY
