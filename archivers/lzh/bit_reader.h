@@ -46,6 +46,7 @@ class BitReader {
   bool exhausted() const { return exhausted_; }
 
  private:
+  friend class LocalBits;
   void refillSlow();
 
   RawFile& file_;
@@ -60,6 +61,56 @@ class BitReader {
   unsigned count_ = 0;
   bool exhausted_ = false;
   std::uint64_t size_;
+};
+
+// The reader's state copied into locals for a decoding loop: stores of
+// output bytes may alias any object in memory, but not these. Hand the state
+// back (store) before anything else uses the reader, and take it again (load).
+class LocalBits {
+ public:
+  explicit LocalBits(BitReader& owner) : owner_(owner) { load(); }
+  ~LocalBits() { store(); }
+  LocalBits(const LocalBits&) = delete;
+  LocalBits& operator=(const LocalBits&) = delete;
+
+  void load() {
+    bits_ = owner_.bits_;
+    count_ = owner_.count_;
+    next_ = owner_.next_;
+    limit_ = owner_.refillLimit_;
+  }
+  void store() {
+    owner_.bits_ = bits_;
+    owner_.count_ = count_;
+    owner_.next_ = next_;
+  }
+
+  void refill() {
+    if (next_ > limit_) {
+      store();
+      owner_.refillSlow();
+      next_ = owner_.next_;
+      limit_ = owner_.refillLimit_;
+    }
+    std::uint64_t word;
+    std::memcpy(&word, next_, 8);
+    bits_ |= __builtin_bswap64(word) >> count_;
+    next_ += (63 - count_) >> 3;
+    count_ |= 56;
+  }
+  std::uint32_t peek(unsigned n) const { return static_cast<std::uint32_t>(bits_ >> (64 - n)); }
+  std::uint64_t window() const { return bits_; }
+  void consume(unsigned n) {
+    bits_ <<= n;
+    count_ -= n;
+  }
+
+ private:
+  BitReader& owner_;
+  std::uint64_t bits_ = 0;
+  unsigned count_ = 0;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* limit_ = nullptr;
 };
 
 }  // namespace lzh

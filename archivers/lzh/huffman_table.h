@@ -22,15 +22,28 @@ class HuffmanTable {
   void setSingle(unsigned symbol);
 
   // Decodes one symbol (kInvalid for an unused code); needs 16 ready bits.
-  int decode(BitReader& in) const {
-    std::uint32_t entry = entries_[in.peek(rootBits_)];
-    if (entry & kLink) {
-      const unsigned extra = entry & kLengthMask;
-      entry = entries_[(entry >> kSymbolShift) + static_cast<std::uint32_t>((in.window() << rootBits_) >> (64 - extra))];
-    }
-    in.consume(entry & kLengthMask);
-    return (entry & kValid) ? static_cast<int>(entry >> kSymbolShift) : kInvalid;
+  template <typename Bits>
+  int decode(Bits& in) const {
+    return view().decode(in);
   }
+
+  // The table as two plain values, to keep in registers across a decoding loop.
+  struct View {
+    const std::uint32_t* entries;
+    unsigned rootBits;
+
+    template <typename Bits>
+    int decode(Bits& in) const {
+      std::uint32_t entry = entries[in.peek(rootBits)];
+      if (entry & kLink) {
+        const unsigned extra = entry & kLengthMask;
+        entry = entries[(entry >> kSymbolShift) + static_cast<std::uint32_t>((in.window() << rootBits) >> (64 - extra))];
+      }
+      in.consume(entry & kLengthMask);
+      return (entry & kValid) ? static_cast<int>(entry >> kSymbolShift) : kInvalid;
+    }
+  };
+  View view() const { return {entries_.data(), rootBits_}; }
 
   unsigned symbols() const { return symbols_; }
 

@@ -96,12 +96,14 @@ class BlockReader {
 
 DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWindow& out, Workspace& workspace) {
   BlockReader blocks(method, in, workspace);
-  const HuffmanTable& literals = workspace.literals;
-  const HuffmanTable& positions = workspace.positions;
+  const HuffmanTable::View literals = workspace.literals.view();
+  const HuffmanTable::View positions = workspace.positions.view();
+  const std::size_t history = out.historySize();
   std::uint8_t* cursor = out.cursor();
   std::uint8_t* stop = out.stop();
   std::uint8_t* limit = out.copyLimit();
   unsigned blockLeft = 0;
+  LocalBits bits(in);
   for (;;) {
     if (cursor >= stop) {
       if (!out.flush(cursor)) return DecodeResult::SinkRefused;
@@ -113,28 +115,31 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
     }
     if (blockLeft == 0) {
       if (in.exhausted()) return DecodeResult::Truncated;
+      bits.store();
       blockLeft = in.read(16);
       if (blockLeft == 0) blockLeft = 0x10000;
-      if (!blocks.readTables()) return in.exhausted() ? DecodeResult::Truncated : DecodeResult::Corrupt;
+      const bool tablesRead = blocks.readTables();
+      bits.load();
+      if (!tablesRead) return in.exhausted() ? DecodeResult::Truncated : DecodeResult::Corrupt;
     }
     --blockLeft;
-    in.refill();
-    const int symbol = literals.decode(in);
+    bits.refill();
+    const int symbol = literals.decode(bits);
     if (symbol < 256) {
       if (symbol < 0) return DecodeResult::Corrupt;
       *cursor++ = static_cast<std::uint8_t>(symbol);
       continue;
     }
     const std::size_t length = static_cast<std::size_t>(symbol - kMatchOffset);
-    int position = positions.decode(in);
+    int position = positions.decode(bits);
     if (position < 0) return DecodeResult::Corrupt;
     if (position > 1) {
       const unsigned extra = static_cast<unsigned>(position - 1);
-      position = static_cast<int>((1u << extra) + in.peek(extra));
-      in.consume(extra);
+      position = static_cast<int>((1u << extra) + bits.peek(extra));
+      bits.consume(extra);
     }
     const std::size_t distance = static_cast<std::size_t>(position) + 1;
-    if (distance > out.historySize()) return DecodeResult::Corrupt;
+    if (distance > history) return DecodeResult::Corrupt;
     OutputWindow::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
   }
 }
