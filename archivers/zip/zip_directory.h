@@ -12,6 +12,10 @@ namespace zip {
 
 enum : std::uint16_t { kStored = 0, kDeflate = 8, kDeflate64 = 9 };
 
+inline constexpr std::uint32_t kLocalSignature = 0x04034b50;
+inline constexpr std::uint32_t kEndSignature = 0x06054b50;
+inline constexpr std::uint32_t kDescriptorSignature = 0x08074b50;  // also the mark of a spanned archive
+
 struct Entry {
   std::string rawName;                  // the name's bytes as stored
   std::optional<std::string> utf8Name;  // from the Unicode path extra field, when its CRC matches

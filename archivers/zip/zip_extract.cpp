@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "common/destination.h"
-#include "common/name_decode.h"
 #include "mapped_file.h"
 #include "member_data.h"
+#include "member_name.h"
 
 namespace zip {
 namespace {
@@ -20,36 +20,6 @@ struct OpenedArchive {
   Directory directory;
 };
 
-constexpr std::uint8_t kUnixHost = 3;
-constexpr std::uint8_t kMacHost = 19;
-
-// Well-formed UTF-8 holding at least one multi-byte character.
-bool isMultiByteUtf8(std::string_view text) {
-  bool multiByte = false;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5                 ? 4
-                                                                             : 0;
-    if (length == 0 || pos + length > text.size()) return false;
-    for (std::size_t i = 1; i < length; ++i)
-      if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return false;
-    multiByte = multiByte || length > 1;
-    pos += length;
-  }
-  return multiByte;
-}
-
-// Unix and OS X archivers store the file system's bytes, which are UTF-8, without
-// saying so; Japanese Windows archivers store Shift_JIS, which is seldom valid UTF-8.
-bool unflaggedUtf8(const Entry& entry) {
-  return (entry.hostSystem == kUnixHost || entry.hostSystem == kMacHost) && isMultiByteUtf8(entry.rawName);
-}
-
-bool emptyArchive(Bytes bytes) {
-  return bytes.size() >= 22 && le32(bytes.data()) == 0x06054b50;
-}
-
 // nullopt with failure set when the file cannot be read or holds no ZIP members.
 std::optional<OpenedArchive> openArchive(const std::string& path, std::string& failure) {
   std::string reason;
@@ -59,7 +29,7 @@ std::optional<OpenedArchive> openArchive(const std::string& path, std::string& f
     return std::nullopt;
   }
   Directory directory = readDirectory(file->bytes());
-  if (directory.entries.empty() && !directory.fromCentral && !emptyArchive(file->bytes())) {
+  if (directory.entries.empty() && !directory.fromCentral) {
     failure = "not a ZIP archive / ZIP 書庫ではありません: " + path;
     return std::nullopt;
   }
@@ -145,23 +115,10 @@ bool isZipArchive(const std::string& archivePath) {
   if (!file || file->bytes().size() < 4) return false;
   const Bytes bytes = file->bytes();
   const std::uint32_t signature = le32(bytes.data());
-  if (signature == 0x04034b50 || signature == 0x06054b50 || signature == 0x08074b50) return true;
+  if (signature == kLocalSignature || signature == kEndSignature || signature == kDescriptorSignature) return true;
   if (bytes[0] != 'M' || bytes[1] != 'Z') return false;  // only programs carry an archive behind them
   const Directory directory = readDirectory(bytes);
   return directory.fromCentral && !directory.entries.empty();
-}
-
-std::string memberName(const Entry& entry) {
-  using archiver::NameEncoding;
-  if (entry.nameIsUtf8) return archiver::decodeName(entry.rawName, NameEncoding::Utf8);
-  if (entry.utf8Name) return archiver::decodeName(*entry.utf8Name, NameEncoding::Utf8);
-  if (unflaggedUtf8(entry)) return archiver::decodeName(entry.rawName, NameEncoding::Utf8);
-  return archiver::decodeName(entry.rawName, NameEncoding::ShiftJis);
-}
-
-bool isFolder(const Entry& entry, const std::string& name) {
-  if (!name.empty() && (name.back() == '/' || name.back() == '\\')) return true;
-  return entry.directoryAttribute && entry.size == 0;
 }
 
 ExtractReport extractArchive(const std::string& archivePath, const std::string& destinationPath,

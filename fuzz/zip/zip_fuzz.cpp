@@ -8,7 +8,7 @@
 #include "zip/inflate.h"
 #include "zip/member_data.h"
 #include "zip/zip_directory.h"
-#include "zip/zip_extract.h"
+#include "zip/member_name.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "zip/member_data.h"
-#include "zip/zip_extract.h"
+#include "zip/member_name.h"
 #include "zip_builder.h"
 
 namespace {
