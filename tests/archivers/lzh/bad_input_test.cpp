@@ -119,7 +119,14 @@ TEST(BadInput, MalformedHeadersStopTheArchiveCleanly) {
   badChecksum[1] = static_cast<char>(badChecksum[1] + 1);
   std::string unknownLevel = level0({"x", "data"});
   unknownLevel[20] = 7;
-  const std::string cases[] = {tinyLevel0, tinyLevel2, extensionPastEnd, badChecksum, unknownLevel};
+  Member wrongHeaderCrc{"x", "data"};
+  wrongHeaderCrc.extensions = {{0x00, lzh_test::le(0x1234, 2)}};
+  Member tinyExtension{"x", "data"};
+  tinyExtension.extensions = {{0x40, ""}};
+  std::string extensionTooSmall = level2(tinyExtension);
+  extensionTooSmall[24 + 2 + 1 + 1] = 2;  // the size of the 0x40 header: less than its own fields
+  const std::string cases[] = {tinyLevel0,   tinyLevel2,           extensionPastEnd,         badChecksum,
+                               unknownLevel, level2(wrongHeaderCrc), extensionTooSmall};
   for (const auto& bad : cases) {
     ScratchFolder scratch;
     const auto result = extract(scratch, good + bad + good);
@@ -251,4 +258,22 @@ TEST(Archive, CancellingStopsAtOnceAndLeavesNoPartialMember) {
   EXPECT_TRUE(report.cancelled);
   EXPECT_EQ(report.members.size(), 1u);
   EXPECT_TRUE(treeOf(scratch.path() / "out").empty());
+}
+
+TEST(Archive, NamesFollowTheHeadersThatCarryThem) {
+  const auto utf16 = [](const std::u16string& text) {
+    std::string out;
+    for (char16_t unit : text) out += lzh_test::le(unit, 2);
+    return out;
+  };
+  Member shiftJisFolder{"\x83\x5c.txt", "a"};  // ソ.txt in the folder 表\能
+  shiftJisFolder.extensions = {{0x02, "\x95\x5c\xff\x94\x5c\xff"}};
+  Member unicode{"ignored.txt", "b"};
+  unicode.extensions = {{0x44, utf16(u"ユニ表.txt")}, {0x45, utf16(u"新\uFFFFｶﾅ")}};
+  Member utf8{"\xe8\xa1\xa8.txt", "c"};  // 表.txt in UTF-8, as the code page header says
+  utf8.extensions = {{0x46, lzh_test::le(65001, 4)}};
+  ScratchFolder scratch;
+  const auto result = extract(scratch, archive({level2(shiftJisFolder), level2(unicode), level2(utf8)}));
+  EXPECT_TRUE(result.report.ok()) << result.report.summary();
+  EXPECT_EQ(result.tree, (std::vector<std::string>{"新/", "新/ｶﾅ/", "新/ｶﾅ/ユニ表.txt", "表.txt", "表/", "表/能/", "表/能/ソ.txt"}));
 }
