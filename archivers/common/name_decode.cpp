@@ -1,9 +1,8 @@
 #include "name_decode.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
+
+#include "shift_jis.h"
 
 namespace archiver {
 namespace {
@@ -51,48 +50,10 @@ std::string repairUtf8(std::string_view raw) {
   return out;
 }
 
-class Converter {
- public:
-  Converter() : handle_(iconv_open("UTF-8", "CP932")) {}
-  ~Converter() {
-    if (valid()) iconv_close(handle_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-  bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t get() const { return handle_; }
-
- private:
-  iconv_t handle_;
-};
-
-std::string shiftJisToUtf8(std::string_view raw) {
-  thread_local Converter converter;
-  if (!converter.valid()) return repairUtf8(raw);
-  iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
-  std::string out;
-  char buffer[256];
-  char* in = const_cast<char*>(raw.data());
-  std::size_t inLeft = raw.size();
-  while (inLeft > 0) {
-    char* outPtr = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t result = iconv(converter.get(), &in, &inLeft, &outPtr, &outLeft);
-    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-    if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    // An invalid or incomplete sequence: replace one byte and go on.
-    out += kReplacement;
-    ++in;
-    --inLeft;
-    iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string decodeName(std::string_view raw, NameEncoding encoding) {
-  return encoding == NameEncoding::Utf8 ? repairUtf8(raw) : shiftJisToUtf8(raw);
+  return encoding == NameEncoding::Utf8 ? repairUtf8(raw) : detail::shiftJisToUtf8(raw);
 }
 
 }  // namespace archiver

@@ -1,0 +1,36 @@
+// The LZH engine on Windows: Shift_JIS names through code page 932 and
+// members written with the W functions into a folder whose path holds
+// Japanese characters and a blank.
+#include <gtest/gtest.h>
+
+#include "lzh/lzh_archive.h"
+#include "lzh/lzh_test_support.h"
+#include "support/scratch_folder_win32.h"
+
+using lzh_test::archive;
+using lzh_test::level0;
+using lzh_test::level2;
+using testing_support::pathOf;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+
+TEST(LzhOnWindows, ExtractsShiftJisNamesAndCompressedMembers) {
+  ScratchFolder scratch;
+  const std::string bytes = archive({level0({"\x95\x5c\\x.txt", "in 表"}), level2({"\x83\x5c.txt", "ソ"})});
+  const auto archivePath = scratch.path() / pathOf("名前.lzh");
+  std::ofstream(archivePath, std::ios::binary) << bytes;
+  const std::string destination = scratch.utf8() + "\\展開 先";
+  archiver::ExtractCallbacks callbacks;
+
+  const auto report = lzh::extractArchive(testing_support::utf8Of(archivePath), destination, callbacks);
+  ASSERT_TRUE(report.ok()) << report.summary();
+  const auto out = pathOf(destination);
+  EXPECT_EQ(readFile(out / pathOf("表") / pathOf("x.txt")), "in 表");
+  EXPECT_EQ(readFile(out / pathOf("ソ.txt")), "ソ");
+
+  const auto fixture = lzh::extractArchive(std::string(LZH_FIXTURES) + "/lha_os2_208_h3_lh5.lzh", destination, callbacks);
+  ASSERT_TRUE(fixture.ok()) << fixture.summary();
+  const std::string content = readFile(out / pathOf(fixture.members[0].name));
+  EXPECT_EQ(content.size(), 18092u);
+  EXPECT_EQ(lzh_test::crc32Of(content), 0x4e46f4a1u);
+}
