@@ -49,6 +49,24 @@ if build_preset native; then
   count_ctest "$logs/native-ctest.log"
 fi
 
+# A short libFuzzer run over each archive engine; longer runs are for hand use.
+if build_preset fuzz; then
+  step "fuzzing each archive engine briefly"
+  for engine in lzh zip; do
+    corpus="$root/build/fuzz/corpus-$engine"
+    mkdir -p "$corpus"
+    if "$root/build/fuzz/bin/${engine}_fuzz" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
+         "$corpus" "$root/fuzz/$engine/corpus" >"$logs/fuzz-$engine.log" 2>&1; then
+      echo "fuzz $engine: no finding"
+      passed=$((passed + 1))
+    else
+      tail -n 30 "$logs/fuzz-$engine.log"
+      echo "fuzz $engine: FINDING (see $logs/fuzz-$engine.log)"
+      failed=$((failed + 1))
+    fi
+  done
+fi
+
 if build_preset windows; then
   step "Windows tests and end-to-end scenarios under Wine"
   # shellcheck source=tools/wine-env.sh
