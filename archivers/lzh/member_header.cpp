@@ -299,14 +299,16 @@ HeaderStatus readHeader(RawFile& file, std::uint64_t offset, MemberHeader& heade
 }
 
 std::optional<std::uint64_t> findFirstHeader(RawFile& file) {
-  constexpr std::size_t kScanLimit = 1 << 20;  // self-extracting programs are smaller than this
+  MemberHeader header;
+  std::string reason;
+  if (readHeader(file, 0, header, reason) == HeaderStatus::Member) return 0;
+  // Behind a self-extracting program, which is smaller than this.
+  constexpr std::size_t kScanLimit = 1 << 20;
   std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kScanLimit)));
   head.resize(file.readAt(0, head.data(), head.size()));
-  for (std::size_t at = 0; at + 21 < head.size(); ++at) {
-    const std::uint8_t* p = head.data() + at + 2;
-    if (p[0] != '-' || p[4] != '-' || head[at + 20] > 3) continue;
-    MemberHeader header;
-    std::string reason;
+  for (std::size_t at = 1; at + 21 < head.size(); ++at) {
+    const std::uint8_t* method = head.data() + at + 2;
+    if (method[0] != '-' || method[4] != '-' || head[at + 20] > 3) continue;
     if (readHeader(file, at, header, reason) == HeaderStatus::Member) return at;
   }
   return std::nullopt;
