@@ -15,6 +15,7 @@ void HuffmanTable::setSingle(unsigned symbol) {
 }
 
 bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
+  if (count > symbols_) return false;
   unsigned perLength[kMaxLength + 1] = {};
   unsigned maxLength = 0;
   for (unsigned s = 0; s < count; ++s) {

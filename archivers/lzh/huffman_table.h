@@ -15,8 +15,9 @@ class HuffmanTable {
 
   HuffmanTable(unsigned symbols, unsigned rootBits);
 
-  // False when the lengths over-subscribe the code or are all zero. Codes an
-  // incomplete set leaves unused decode as invalid.
+  // False when the lengths over-subscribe the code, are all zero or are more
+  // than the table has room for. Codes an incomplete set leaves unused decode
+  // as invalid.
   bool build(const std::uint8_t* lengths, unsigned count);
   // A code of one symbol that takes no bits.
   void setSingle(unsigned symbol);
@@ -45,15 +46,13 @@ class HuffmanTable {
   };
   View view() const { return {entries_.data(), rootBits_}; }
 
-  unsigned symbols() const { return symbols_; }
-
  private:
   static constexpr std::uint32_t kLengthMask = 0x1F;
   static constexpr std::uint32_t kValid = 0x20;
   static constexpr std::uint32_t kLink = 0x40;
   static constexpr unsigned kSymbolShift = 8;
 
-  unsigned symbols_;
+  unsigned symbols_;  // the most the table has room for
   unsigned rootBits_;
   std::vector<std::uint32_t> entries_;
 };

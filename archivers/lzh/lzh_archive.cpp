@@ -106,35 +106,33 @@ class ArchiveReader {
   Workspace workspace_;
 };
 
-// Whether a member is something we refuse to create.
-std::string refusal(const MemberHeader& header) {
-  if (header.isSymlink) return "シンボリックリンクは展開しません (symbolic link not extracted): " + header.linkTarget;
-  return {};
-}
-
 MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, archiver::Destination& destination,
                          archiver::ExtractCallbacks& callbacks, bool& cancelled) {
-  MemberOutcome outcome{header.name, MemberStatus::Ok, refusal(header)};
-  if (!outcome.reason.empty()) return (outcome.status = MemberStatus::UnsafeName, outcome);
-  const auto path = archiver::safeMemberPath(header.name, outcome.reason);
-  if (!path) return (outcome.status = MemberStatus::UnsafeName, outcome);
-  if (header.isDirectory) {
-    if (!destination.createFolder(*path, outcome.reason)) outcome.status = MemberStatus::WriteFailed;
-    return outcome;
-  }
-  if (!findMethod(header.method)) return {header.name, MemberStatus::UnsupportedMethod, header.method};
+  const auto outcome = [&](MemberStatus status, std::string reason = {}) {
+    return MemberOutcome{header.name, status, std::move(reason)};
+  };
+  // A link could lead anywhere; we never create one.
+  if (header.isSymlink)
+    return outcome(MemberStatus::UnsafeName, "シンボリックリンクは展開しません (symbolic link not extracted): " + header.linkTarget);
+  std::string reason;
+  const auto path = archiver::safeMemberPath(header.name, reason);
+  if (!path) return outcome(MemberStatus::UnsafeName, reason);
+  if (header.isDirectory)
+    return destination.createFolder(*path, reason) ? outcome(MemberStatus::Ok) : outcome(MemberStatus::WriteFailed, reason);
+  if (!findMethod(header.method)) return outcome(MemberStatus::UnsupportedMethod, header.method);
+
   auto created = destination.create(*path);
   switch (created.outcome) {
     case archiver::CreateOutcome::Created: break;
-    case archiver::CreateOutcome::Skipped: return {header.name, MemberStatus::Skipped, ""};
-    case archiver::CreateOutcome::Cancelled: cancelled = true; return {header.name, MemberStatus::Skipped, ""};
-    case archiver::CreateOutcome::Failed: return {header.name, created.status, created.reason};
+    case archiver::CreateOutcome::Skipped: return outcome(MemberStatus::Skipped);
+    case archiver::CreateOutcome::Cancelled: cancelled = true; return outcome(MemberStatus::Skipped);
+    case archiver::CreateOutcome::Failed: return outcome(created.status, created.reason);
   }
   const Decoded decoded = reader.decode(header, *created.file, &callbacks);
   cancelled = decoded.cancelled;
-  if (decoded.status != MemberStatus::Ok) return {header.name, decoded.status, decoded.reason};
-  if (!created.file->commit(header.mtime, header.readOnly())) return {header.name, MemberStatus::WriteFailed, created.file->error()};
-  return outcome;
+  if (decoded.status != MemberStatus::Ok) return outcome(decoded.status, decoded.reason);
+  if (!created.file->commit(header.mtime, header.readOnly())) return outcome(MemberStatus::WriteFailed, created.file->error());
+  return outcome(MemberStatus::Ok);
 }
 
 }  // namespace

@@ -45,9 +45,6 @@ std::vector<MemberStatus> statuses(const archiver::ExtractReport& report) {
   return out;
 }
 
-// An -lh5- stream of one block whose tables the caller writes after the block size.
-std::string lh5Block(const lzh_test::BitWriter& tables) { return tables.bytes(); }
-
 }  // namespace
 
 TEST(BadInput, RefusedNamesAreReportedWhileTheOtherMembersExtract) {
@@ -164,7 +161,7 @@ TEST(BadInput, BrokenHuffmanTablesAreCorruptNotCrashes) {
     ScratchFolder scratch;
     Member bad{"bad.bin", std::string(100, 'x')};
     bad.method = "-lh5-";
-    bad.packed = lh5Block(*stream) + std::string(64, '\0');
+    bad.packed = stream->bytes() + std::string(64, '\0');
     const auto result = extract(scratch, archive({level2(bad), level2({"next.txt", "ok"})}));
     ASSERT_EQ(result.report.members.size(), 2u);
     EXPECT_EQ(result.report.members[0].status, MemberStatus::Corrupt);
