@@ -4,9 +4,13 @@
 
 namespace zip {
 
-BackgroundWriter::BackgroundWriter() : thread_([this] { run(); }) {}
+BackgroundWriter::BackgroundWriter() = default;
 
 BackgroundWriter::~BackgroundWriter() {
+  if (thread_.joinable()) stop();
+}
+
+void BackgroundWriter::stop() {
   {
     std::unique_lock lock(mutex_);
     waitIdle(lock);
@@ -21,6 +25,7 @@ void BackgroundWriter::waitIdle(std::unique_lock<std::mutex>& lock) {
 }
 
 void BackgroundWriter::start(archiver::ByteSink& sink) {
+  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   std::unique_lock lock(mutex_);
   waitIdle(lock);
   sink_ = &sink;

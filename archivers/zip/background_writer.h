@@ -1,6 +1,8 @@
 #pragma once
 // Checksums and writes a large member's blocks on a second thread, one block
 // behind the decoder, so that the CRC and the output cost no decoding time.
+// The thread starts with the first member and ends with the object; an
+// extraction owns one, so no thread outlives the call that needed it.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -29,6 +31,7 @@ class BackgroundWriter {
  private:
   void run();
   void waitIdle(std::unique_lock<std::mutex>& lock);
+  void stop();
 
   std::mutex mutex_;
   std::condition_variable changed_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "background_writer.h"
 #include "checksum.h"
 #include "inflate.h"
 
@@ -62,10 +61,8 @@ class CheckedOutput {
 };
 
 // Only zlib's output stays valid one block longer (see inflate.h).
-BackgroundWriter* writerFor(const Entry& entry) {
-  if (entry.method != kDeflate || entry.size < kLargeMember) return nullptr;
-  thread_local BackgroundWriter writer;
-  return &writer;
+BackgroundWriter* writerFor(const Entry& entry, BackgroundWriter* behind) {
+  return entry.method == kDeflate && entry.size >= kLargeMember ? behind : nullptr;
 }
 
 StreamResult copyStored(ChunkReader& data, bool cut, CheckedOutput& output) {
@@ -125,7 +122,7 @@ std::optional<MemberResult> refusal(const Entry& entry) {
   return std::nullopt;
 }
 
-MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink) {
+MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink, BackgroundWriter* behind) {
   if (auto refused = refusal(entry)) return *refused;
   if (!entry.dataOffset || *entry.dataOffset > archive.size())
     return {MemberStatus::Corrupt, "data cannot be located / データの位置が分かりません"};
@@ -134,7 +131,7 @@ MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSin
   const std::uint64_t available = archive.size() - *entry.dataOffset;
   const bool cut = entry.packedSize > available;
   ChunkReader data(archive, *entry.dataOffset, std::min(entry.packedSize, available));
-  CheckedOutput output(entry.size, sink, writerFor(entry));
+  CheckedOutput output(entry.size, sink, writerFor(entry, behind));
   const StreamResult result = decodeStream(entry, data, cut, output);
   output.settle();
   return judge(entry, result, output);

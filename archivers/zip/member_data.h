@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "background_writer.h"
 #include "common/extract_types.h"
 #include "source.h"
 #include "zip_directory.h"
@@ -19,7 +20,9 @@ struct MemberResult {
 std::optional<MemberResult> refusal(const Entry& entry);
 
 // WriteFailed means the sink refused a block; nothing after that block was produced.
-MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink);
+// With a background writer, large deflated members are checksummed and written on its thread.
+MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink,
+                          BackgroundWriter* behind = nullptr);
 
 // "Stored", "Deflate", "BZip2", … or "Method 77" for methods without a common name.
 std::string methodName(std::uint16_t method);

@@ -42,17 +42,24 @@ std::uint64_t totalSize(const Directory& directory) {
   return total;
 }
 
-MemberOutcome writeFile(Source& archive, const Entry& entry, const archiver::MemberPath& path,
-                        archiver::Destination& destination, bool& cancelled) {
+// One extraction's state, shared by its members.
+struct Extraction {
+  Source& data;
+  archiver::Destination& destination;
+  BackgroundWriter behind;
+  bool cancelled = false;
+};
+
+MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::MemberPath& path) {
   if (auto refused = refusal(entry)) return {{}, refused->status, refused->reason};
-  archiver::CreatedFile created = destination.create(path);
+  archiver::CreatedFile created = run.destination.create(path);
   switch (created.outcome) {
     case archiver::CreateOutcome::Skipped: return {{}, MemberStatus::Skipped, {}};
-    case archiver::CreateOutcome::Cancelled: cancelled = true; return {{}, MemberStatus::Skipped, "cancelled / 中止"};
+    case archiver::CreateOutcome::Cancelled: run.cancelled = true; return {{}, MemberStatus::Skipped, "cancelled / 中止"};
     case archiver::CreateOutcome::Failed: return {{}, created.status, created.reason};
     case archiver::CreateOutcome::Created: break;
   }
-  const MemberResult result = decodeMember(archive, entry, *created.file);
+  const MemberResult result = decodeMember(run.data, entry, *created.file, &run.behind);
   if (result.status == MemberStatus::WriteFailed) return {{}, result.status, created.file->error()};
   if (result.status != MemberStatus::Ok) return {{}, result.status, result.reason};
   if (!created.file->commit(entry.mtime, entry.readOnly)) return {{}, MemberStatus::WriteFailed, created.file->error()};
@@ -64,21 +71,20 @@ bool namesTheDestination(std::string_view name) {
   return name.find_first_not_of("/\\.") == std::string_view::npos && name.find("..") == std::string_view::npos;
 }
 
-MemberOutcome placeMember(Source& archive, const Entry& entry, const std::string& name,
-                          archiver::Destination& destination, bool& cancelled) {
+MemberOutcome placeMember(Extraction& run, const Entry& entry, const std::string& name) {
   const bool folder = isFolder(entry, name);
   if (folder && namesTheDestination(name)) return {};
   std::string reason;
   const auto path = archiver::safeMemberPath(name, reason);
   if (!path) return {{}, MemberStatus::UnsafeName, reason};
-  if (!folder) return writeFile(archive, entry, *path, destination, cancelled);
-  if (!destination.createFolder(*path, reason)) return {{}, MemberStatus::WriteFailed, reason};
+  if (!folder) return writeFile(run, entry, *path);
+  if (!run.destination.createFolder(*path, reason)) return {{}, MemberStatus::WriteFailed, reason};
   return {};
 }
 
-MemberOutcome extractMember(Source& archive, const Entry& entry, archiver::Destination& destination, bool& cancelled) {
+MemberOutcome extractMember(Extraction& run, const Entry& entry) {
   const std::string name = memberName(entry);
-  MemberOutcome outcome = placeMember(archive, entry, name, destination, cancelled);
+  MemberOutcome outcome = placeMember(run, entry, name);
   outcome.name = name;
   return outcome;
 }
@@ -131,18 +137,19 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.failure = destination.error();
     return report;
   }
-  Source& data = archive->file->data();
+  Extraction run{archive->file->data(), destination, {}, false};
   const std::uint64_t total = totalSize(archive->directory);
   std::uint64_t done = 0;
   for (const Entry& entry : archive->directory.entries) {
     if (!callbacks.progress(memberName(entry), done, total)) {
-      report.cancelled = true;
+      run.cancelled = true;
       break;
     }
-    report.members.push_back(extractMember(data, entry, destination, report.cancelled));
-    if (report.cancelled) break;
+    report.members.push_back(extractMember(run, entry));
+    if (run.cancelled) break;
     done += entry.size;
   }
+  report.cancelled = run.cancelled;
   return report;
 }
 
@@ -162,10 +169,11 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   const auto archive = openArchive(archivePath, report.failure);
   if (!archive) return report;
   CoalescingSink coalesced(out);
+  BackgroundWriter behind;
   for (const Entry& entry : archive->directory.entries) {
     const std::string name = memberName(entry);
     if (isFolder(entry, name)) continue;
-    const MemberResult result = decodeMember(archive->file->data(), entry, coalesced);
+    const MemberResult result = decodeMember(archive->file->data(), entry, coalesced, &behind);
     report.members.push_back({name, result.status, result.reason});
   }
   if (!coalesced.flush()) report.failure = "output refused / 出力できません";

@@ -25,13 +25,13 @@ struct Decoded {
   std::string output;
 };
 
-Decoded decodeOnly(const std::string& archive) {
+Decoded decodeOnly(const std::string& archive, zip::BackgroundWriter* behind = nullptr) {
   const zip::Bytes bytes(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
   const auto entries = zip::readDirectory(bytes).entries;
   if (entries.size() != 1) return {MemberStatus::Corrupt, "<" + std::to_string(entries.size()) + " entries>"};
   StringSink sink;
   zip::MemorySource source(bytes);
-  const auto status = zip::decodeMember(source, entries[0], sink).status;
+  const auto status = zip::decodeMember(source, entries[0], sink, behind).status;
   return {status, sink.text};
 }
 
@@ -113,10 +113,11 @@ TEST(MemberData, LargeMembersAreCheckedAsStrictlyAsSmallOnes) {
       {"declared larger", [](Member& m) { m.declaredSize = m.content.size() + 1; }, MemberStatus::Corrupt},
   };
   const std::string packed = zip_testing::rawDeflate(large);
+  zip::BackgroundWriter behind;
   for (const Case& c : cases) {
     Member member{.name = "large", .content = large, .method = 8, .packed = packed};
     c.shape(member);
-    const Decoded decoded = decodeOnly(zip_testing::build({member}));
+    const Decoded decoded = decodeOnly(zip_testing::build({member}), &behind);
     EXPECT_EQ(decoded.status, c.expected) << c.what;
     EXPECT_LE(decoded.output.size(), member.declaredSize.value_or(large.size())) << c.what;
     if (c.expected == MemberStatus::Ok) {
@@ -130,7 +131,7 @@ TEST(MemberData, LargeMembersAreCheckedAsStrictlyAsSmallOnes) {
   const auto entry = zip::readDirectory(bytes).entries.at(0);
   for (const std::size_t accepted : {std::size_t{0}, std::size_t{1'000'000}, large.size() - 1}) {
     FailingSink refusing(accepted);
-    EXPECT_EQ(zip::decodeMember(source, entry, refusing).status, MemberStatus::WriteFailed) << accepted;
+    EXPECT_EQ(zip::decodeMember(source, entry, refusing, &behind).status, MemberStatus::WriteFailed) << accepted;
   }
 }
 
