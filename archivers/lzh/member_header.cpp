@@ -304,11 +304,16 @@ std::optional<std::uint64_t> findFirstHeader(RawFile& file) {
   if (readHeader(file, 0, header, reason) == HeaderStatus::Member) return 0;
   // Behind a self-extracting program, which is smaller than this.
   constexpr std::size_t kScanLimit = 1 << 20;
+  // Each attempt may read up to a megabyte of extended headers: a file full of
+  // look-alikes must not make the search run for long.
+  constexpr int kMaxAttempts = 256;
   std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kScanLimit)));
   head.resize(file.readAt(0, head.data(), head.size()));
-  for (std::size_t at = 1; at + 21 < head.size(); ++at) {
+  int attempts = 0;
+  for (std::size_t at = 1; at + 21 < head.size() && attempts < kMaxAttempts; ++at) {
     const std::uint8_t* method = head.data() + at + 2;
     if (method[0] != '-' || method[4] != '-' || head[at + 20] > 3) continue;
+    ++attempts;
     if (readHeader(file, at, header, reason) == HeaderStatus::Member) return at;
   }
   return std::nullopt;
