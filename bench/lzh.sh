@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `tarvolin-extract -p` against lhasa, bsdtar and 7z on -lh5-, -lh6- and
 # -lh7- archives of text, programs and incompressible data, all in one run.
-# Prints each tool's median and the ratio fastest-peer / ours (above 1: ours is faster).
+# Prints each tool's median rate and the ratio of the fastest peer's median time
+# to ours (above 1: ours is faster).
 #   bench/lzh.sh [runs]     (default 5 runs per tool and archive)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -52,16 +53,13 @@ make_archives() {
   done
 }
 
-# Median wall time in seconds of $runs runs of the command, its output discarded.
-median_time() {
-  local times=() start end
-  for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; echo "nan"; return; }
-    end=$(date +%s%N)
-    times+=($((end - start)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | python3 -c 'import sys; t=[int(x) for x in sys.stdin]; print(t[len(t)//2]/1e9)'
+# Wall time in seconds of one run of the command, its output discarded; nan when it fails.
+run_time() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; echo nan; return; }
+  end=$(date +%s%N)
+  echo "$((end - start))e-9"
 }
 
 make_data
@@ -70,17 +68,20 @@ make_archives
 printf '%-18s %10s %10s %10s %10s %8s\n' archive ours lhasa bsdtar 7z ratio
 for archive in "$work"/*-lh?.lzh; do
   name=$(basename "$archive" .lzh)
-  t_ours=$(median_time "$ours" -p "$archive")
-  t_lha=$(median_time lha -pq "$archive")
-  t_bsdtar=$(median_time bsdtar -xOf "$archive")
-  t_7z=$(median_time 7z x -so "$archive")
-  python3 - "$name" "$size_mb" "$t_ours" "$t_lha" "$t_bsdtar" "$t_7z" <<'PY'
-import math, sys
+  # The tools take turns in every round, so that load from elsewhere falls on all of them alike.
+  times=()
+  for _ in $(seq "$runs"); do
+    times+=("$(run_time "$ours" -p "$archive")" "$(run_time lha -pq "$archive")"
+            "$(run_time bsdtar -xOf "$archive")" "$(run_time 7z x -so "$archive")")
+  done
+  python3 - "$name" "$size_mb" "${times[@]}" <<'PY'
+import math, statistics, sys
 name, size = sys.argv[1], float(sys.argv[2])
-ours, *peers = (float(x) for x in sys.argv[3:])
-rate = lambda t: f"{size / t:7.1f}MB/s" if t == t and t > 0 else "   failed"
+times = [float(x) for x in sys.argv[3:]]
+ours, *peers = (statistics.median(times[tool::4]) for tool in range(4))
+rate = lambda t: f"{size / t:7.1f}MB/s" if not math.isnan(t) and t > 0 else "   failed"
 valid = [p for p in peers if not math.isnan(p)]
-ratio = min(valid) / ours if valid and ours == ours else float("nan")
+ratio = min(valid) / ours if valid and not math.isnan(ours) else float("nan")
 print(f"{name:<18} {rate(ours):>10} " + " ".join(f"{rate(p):>10}" for p in peers) + f" {ratio:7.2f}x")
 PY
 done
