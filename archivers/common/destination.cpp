@@ -95,6 +95,13 @@ bool Destination::createFolder(const MemberPath& path, std::string& reason) {
   return true;
 }
 
+bool Destination::setFolderTime(const MemberPath& path, std::int64_t mtime) {
+  std::string reason;
+  auto parent = usable() ? openParent(path, reason) : nullptr;
+  return parent && parent->kind(path.components.back()) == detail::EntryKind::Folder &&
+         parent->setTime(path.components.back(), mtime);
+}
+
 OverwriteAnswer Destination::answerFor(const std::string& shownPath) {
   if (overwriteAll_) return OverwriteAnswer::Overwrite;
   if (skipAll_) return OverwriteAnswer::Skip;

@@ -63,6 +63,8 @@ class Destination {
   const std::string& error() const { return error_; }
 
   bool createFolder(const MemberPath& path, std::string& reason);
+  // Gives a folder its modification time; call it after the folder's members are written.
+  bool setFolderTime(const MemberPath& path, std::int64_t mtime);
   // Asks the callbacks before replacing an existing file.
   CreatedFile create(const MemberPath& path);
 

@@ -37,6 +37,8 @@ class OutputFolder {
   // Whether the entry itself (not what a link points to) is that file.
   virtual bool holds(const std::string& name, const FileIdentity& identity) const = 0;
   virtual std::unique_ptr<TempFile> createTemp(std::string& reason) = 0;
+  // Sets the modification time of the entry itself; mtime in seconds since 1970 (UTC).
+  virtual bool setTime(const std::string& name, std::int64_t mtime) = 0;
 };
 
 // Opens the destination folder, creating it and its parents when missing.

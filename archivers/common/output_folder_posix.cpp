@@ -100,6 +100,11 @@ class PosixFolder : public OutputFolder {
     return info.st_dev == identity.device && info.st_ino == identity.file;
   }
 
+  bool setTime(const std::string& name, std::int64_t mtime) override {
+    const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+    return ::utimensat(fd_.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+  }
+
   std::unique_ptr<TempFile> createTemp(std::string& reason) override {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {

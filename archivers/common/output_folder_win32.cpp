@@ -109,6 +109,17 @@ class Win32Folder : public OutputFolder {
     return identity.known && entry.known && entry.device == identity.device && entry.file == identity.file;
   }
 
+  bool setTime(const std::string& name, std::int64_t mtime) override {
+    const HANDLE entry = CreateFileW((path_ + wide(name)).c_str(), FILE_WRITE_ATTRIBUTES,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (entry == INVALID_HANDLE_VALUE) return false;
+    const FILETIME time = fileTimeOf(mtime);
+    const bool ok = SetFileTime(entry, nullptr, &time, &time) != 0;
+    CloseHandle(entry);
+    return ok;
+  }
+
   std::unique_ptr<TempFile> createTemp(std::string& reason) override {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {

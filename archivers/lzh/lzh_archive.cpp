@@ -147,8 +147,15 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   archiver::Destination folder(destination, archivePath, callbacks);
   if (!folder.usable()) return (report.failure = folder.error(), report);
   MemberHeader header;
-  while (!report.cancelled && reader.nextMember(header))
+  std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;
+  while (!report.cancelled && reader.nextMember(header)) {
     report.members.push_back(extractOne(reader, header, folder, callbacks, report.cancelled));
+    std::string ignored;
+    if (header.isDirectory && report.members.back().status == MemberStatus::Ok)
+      folderTimes.emplace_back(*archiver::safeMemberPath(header.name, ignored), header.mtime);
+  }
+  // Last, since writing into a folder changes its time.
+  for (const auto& [path, mtime] : folderTimes) folder.setFolderTime(path, mtime);
   report.failure = reader.failure();
   return report;
 }

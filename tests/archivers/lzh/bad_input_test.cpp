@@ -211,7 +211,7 @@ TEST(Archive, FoundBehindASelfExtractingProgram) {
   EXPECT_EQ(readFile(scratch.path() / "out/dest/inside.txt"), "found");
 }
 
-TEST(Archive, RestoresTimeStampsAndReadOnlyFromEachHeaderForm) {
+TEST(Archive, RestoresTimeStampsAndReadOnlyFromEachHeaderFormAndFolderTimes) {
   ScratchFolder scratch;
   Member unixReadOnly{"unix.txt", "u"};
   unixReadOnly.unixMode = 0100444;
@@ -221,7 +221,11 @@ TEST(Archive, RestoresTimeStampsAndReadOnlyFromEachHeaderForm) {
   windows.extensions = {{0x41, lzh_test::le(0, 8) + lzh_test::le(modified, 8) + lzh_test::le(0, 8)}, {0x40, lzh_test::le(1, 2)}};
   Member dosReadOnly{"dos.txt", "d"};
   dosReadOnly.dosAttribute = 0x21;
-  const auto result = extract(scratch, archive({level2(unixReadOnly), level2(windows), level0(dosReadOnly)}));
+  Member folder{"folder/", ""};
+  folder.method = "-lhd-";
+  folder.unixTime = 1'100'000'000;
+  const auto result = extract(scratch, archive({level2(unixReadOnly), level2(windows), level0(dosReadOnly), level2(folder),
+                                                level2({"folder/inside.txt", "i"})}));
   ASSERT_TRUE(result.report.ok()) << result.report.summary();
   const auto status = [&](const char* name) { return std::filesystem::status(scratch.path() / "out/dest" / name); };
   EXPECT_EQ(status("unix.txt").permissions() & std::filesystem::perms::owner_write, std::filesystem::perms::none);
@@ -232,6 +236,8 @@ TEST(Archive, RestoresTimeStampsAndReadOnlyFromEachHeaderForm) {
   EXPECT_EQ(info.st_mtime, 1'234'567'890);
   ASSERT_EQ(::stat((scratch / "out/dest/unix.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mtime, 1'000'000'000);
+  ASSERT_EQ(::stat((scratch / "out/dest/folder").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, 1'100'000'000) << "set after the folder's members were written";
   ASSERT_EQ(::stat((scratch / "out/dest/dos.txt").c_str(), &info), 0);
   std::tm local{};
   local.tm_year = 110, local.tm_mon = 0, local.tm_mday = 1, local.tm_isdst = -1;

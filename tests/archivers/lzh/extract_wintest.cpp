@@ -16,7 +16,10 @@ using testing_support::ScratchFolder;
 
 TEST(LzhOnWindows, ExtractsShiftJisNamesAndCompressedMembers) {
   ScratchFolder scratch;
-  const std::string bytes = archive({level0({"\x95\x5c\\x.txt", "in 表"}), level2({"\x83\x5c.txt", "ソ"})});
+  lzh_test::Member folder{"\x95\x5c\\", ""};
+  folder.method = "-lhd-";
+  folder.unixTime = 1'100'000'000;
+  const std::string bytes = archive({level0({"\x95\x5c\\x.txt", "in 表"}), level2({"\x83\x5c.txt", "ソ"}), level2(folder)});
   const auto archivePath = scratch.path() / pathOf("名前.lzh");
   std::ofstream(archivePath, std::ios::binary) << bytes;
   const std::string destination = scratch.utf8() + "\\展開 先";
@@ -27,6 +30,11 @@ TEST(LzhOnWindows, ExtractsShiftJisNamesAndCompressedMembers) {
   const auto out = pathOf(destination);
   EXPECT_EQ(readFile(out / pathOf("表") / pathOf("x.txt")), "in 表");
   EXPECT_EQ(readFile(out / pathOf("ソ.txt")), "ソ");
+  WIN32_FILE_ATTRIBUTE_DATA folderData{};
+  ASSERT_TRUE(GetFileAttributesExW((out / pathOf("表")).c_str(), GetFileExInfoStandard, &folderData));
+  const std::uint64_t ticks = (static_cast<std::uint64_t>(folderData.ftLastWriteTime.dwHighDateTime) << 32) |
+                              folderData.ftLastWriteTime.dwLowDateTime;
+  EXPECT_EQ(static_cast<std::int64_t>(ticks / 10'000'000ULL) - 11'644'473'600LL, 1'100'000'000);
 
   const auto fixture = lzh::extractArchive(std::string(LZH_FIXTURES) + "/lha_os2_208_h3_lh5.lzh", destination, callbacks);
   ASSERT_TRUE(fixture.ok()) << fixture.summary();
