@@ -119,6 +119,7 @@ std::optional<MemberResult> refusal(const Entry& entry) {
   if (entry.encrypted()) return MemberResult{MemberStatus::Encrypted, "encrypted / パスワード付き"};
   if (entry.method != kStored && entry.method != kDeflate && entry.method != kDeflate64)
     return MemberResult{MemberStatus::UnsupportedMethod, "unsupported method / 未対応の圧縮方式: " + methodName(entry.method)};
+  if (entry.overlapping) return MemberResult{MemberStatus::Corrupt, "overlaps another member / 他の格納ファイルと重なっています"};
   return std::nullopt;
 }
 

@@ -16,7 +16,7 @@ struct MemberResult {
   std::string reason;
 };
 
-// Encrypted or UnsupportedMethod for members we cannot decode, before any output.
+// Encrypted, UnsupportedMethod, or Corrupt for members whose data overlaps another's: decided before any output.
 std::optional<MemberResult> refusal(const Entry& entry);
 
 // WriteFailed means the sink refused a block; nothing after that block was produced.

@@ -238,11 +238,27 @@ std::optional<Entry> readCentralHeader(Bytes archive, std::uint64_t& offset, std
   chooseTime(entry, extras);
   readAttributes(entry, madeBy, external);
   if (extras.localOffset <= UINT64_MAX - prefix) {
-    const auto local = readLocalHeader(archive, extras.localOffset + prefix);
+    entry.headerOffset = extras.localOffset + prefix;
+    const auto local = readLocalHeader(archive, entry.headerOffset);
     if (local) entry.dataOffset = local->dataOffset;
   }
   offset = nameOffset + nameLength + extraLength + commentLength;
   return entry;
+}
+
+// Members whose data runs into the next member's header share their data:
+// a few kilobytes could then fill a disk with members of honest sizes.
+void markOverlaps(std::vector<Entry>& entries) {
+  std::vector<Entry*> byOffset;
+  for (Entry& entry : entries) byOffset.push_back(&entry);
+  std::sort(byOffset.begin(), byOffset.end(),
+            [](const Entry* a, const Entry* b) { return a->headerOffset < b->headerOffset; });
+  for (std::size_t i = 1; i < byOffset.size(); ++i) {
+    Entry& before = *byOffset[i - 1];
+    Entry& after = *byOffset[i];
+    const std::uint64_t end = before.dataOffset ? *before.dataOffset + before.packedSize : before.headerOffset + 1;
+    if (end > after.headerOffset || end < before.headerOffset) before.overlapping = after.overlapping = true;
+  }
 }
 
 std::optional<std::vector<Entry>> readCentralDirectory(Bytes archive) {
@@ -261,6 +277,7 @@ std::optional<std::vector<Entry>> readCentralDirectory(Bytes archive) {
   }
   // The 16-bit count wraps beyond 65535 entries; only a shortfall means damage.
   if (offset != stop || (entries.size() & 0xFFFF) != (end->entries & 0xFFFF)) return std::nullopt;
+  markOverlaps(entries);
   return entries;
 }
 
@@ -347,6 +364,7 @@ std::vector<Entry> walkLocalHeaders(Bytes archive) {
   std::vector<Entry> entries;
   std::uint64_t offset = firstLocalHeader(archive);
   while (auto local = readLocalHeader(archive, offset)) {
+    local->entry.headerOffset = offset;
     std::optional<std::uint64_t> next;
     if (local->entry.flags & 8) {
       next = settleDescriptor(archive, *local);

@@ -28,7 +28,9 @@ struct Entry {
   std::uint32_t crc = 0;
   std::uint64_t packedSize = 0;
   std::uint64_t size = 0;
+  std::uint64_t headerOffset = 0;           // of the local header
   std::optional<std::uint64_t> dataOffset;  // none: the local header is missing or damaged
+  bool overlapping = false;                 // its data runs into another member's
   std::int64_t mtime = 0;                   // seconds since 1970 UTC, from the best time stamp present
   bool readOnly = false;
   bool directoryAttribute = false;

@@ -97,6 +97,24 @@ TEST(ZipDirectory, ReadsDataDescriptorsInEveryForm) {
   }
 }
 
+// Central entries that share data (one local header named twice, or data that
+// reaches into the next header) could fill a disk with honestly sized members.
+TEST(ZipDirectory, RefusesMembersWhoseDataOverlaps) {
+  const std::string whole = zip_testing::build(twoMembers());
+  const std::size_t secondCentral = whole.find("PK\x01\x02", whole.find("PK\x01\x02") + 1);
+  std::string sameHeader = whole;
+  sameHeader.replace(secondCentral + 42, 4, std::string(4, '\0'));  // both name the first local header
+  std::string longData = whole;
+  longData[whole.find("PK\x01\x02") + 20] += 100;  // the first member's packed size reaches into the second
+  for (const std::string& archive : {sameHeader, longData}) {
+    const auto directory = zip::readDirectory(bytesOf(archive));
+    ASSERT_TRUE(directory.fromCentral);
+    EXPECT_EQ(contents(archive), (std::vector<std::pair<std::string, std::string>>{{"a.txt", "<failed>"},
+                                                                                    {"dir/b.bin", "<failed>"}}));
+  }
+  EXPECT_EQ(contents(whole), kTwoContents);
+}
+
 TEST(ZipDirectory, TakesSizesAndOffsetsFromZip64Fields) {
   std::vector<Member> members = twoMembers();
   for (Member& m : members) m.zip64 = true;
