@@ -32,6 +32,7 @@ struct ClampCase {
   int edge;
   int thicknessPixels;
   float expected;
+  friend void PrintTo(const ClampCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ClampPanelTop : public testing::TestWithParam<ClampCase> {};

@@ -14,6 +14,7 @@ TEST(SettingsStore, AbsentKeyReadsAsTheCallersDefaultAndPresentEmptyTextStaysEmp
 struct IntCase {
   const char* stored;
   std::int32_t expected;
+  friend void PrintTo(const IntCase& c, std::ostream* out) { *out << '"' << c.stored << "\" -> " << c.expected; }
 };
 
 class IntReading : public testing::TestWithParam<IntCase> {};
