@@ -14,6 +14,8 @@ add_library(tarvolin_win32 STATIC
   panel/panel_drop_target_win32.cpp
   shell/launch_win32.cpp
   slots/frmOmake_win32.cpp
+  slots/icon_picker_win32.cpp
+  slots/frmAddSoft_win32.cpp
   shell/fileBas_win32.cpp
 )
 target_include_directories(tarvolin_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})

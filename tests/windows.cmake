@@ -8,6 +8,8 @@ target_link_options(window_texts PRIVATE -municode)
 add_executable(drag_source WIN32 support/drag_source_win32.cpp)
 target_link_libraries(drag_source PRIVATE ole32 shell32 uuid)
 target_link_options(drag_source PRIVATE -municode)
+add_executable(three_icons WIN32 slots/three_icons_win32.cpp slots/three_icons.rc)
+target_link_options(three_icons PRIVATE -municode)
 
 tarvolin_test(tarvolin_win32_tests
   SOURCES
@@ -17,12 +19,14 @@ tarvolin_test(tarvolin_win32_tests
     panel/skin_image_wintest.cpp
     shell/fileBas_wintest.cpp
     shell/dialogs_wintest.cpp
+    slots/icon_picker_wintest.cpp
+    slots/frmAddSoft_wintest.cpp
     support/launcher_process_win32.cpp
     support/files_win32.cpp
     ${PROJECT_SOURCE_DIR}/res/tarvolin.rc
   LIBS tarvolin_win32)
 target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-add_dependencies(tarvolin_win32_tests tarvolin recorder window_texts drag_source)
+add_dependencies(tarvolin_win32_tests tarvolin recorder window_texts drag_source three_icons)
 
 # End-to-end scenarios: shell scripts that drive the real program with xdotool.
 file(GLOB scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.sh)

@@ -12,6 +12,7 @@
 #include "panel/pointer_tracking.h"
 #include "shell/fileBas_win32.h"
 #include "shell/launch_win32.h"
+#include "slots/frmAddSoft_win32.h"
 #include "slots/frmOmake_win32.h"
 #include "slots/slot_menu.h"
 #include "startup/launcherBas_win32.h"
@@ -243,10 +244,18 @@ void frmLauncher::popupSlotMenu() {
   PostMessageW(hwnd(), WM_NULL, 0, 0);
   switch (command) {
     case frmOmake::kTargetCommand: return openTargetFolder(state_, *this);
-    case frmOmake::kRegisterCommand: return doWindowClose();
+    case frmOmake::kRegisterCommand: return openRegisterDialog();
     case frmOmake::kDeleteCommand: return deleteSlotSetting(state_, store_, *this);
     default: return;
   }
+}
+
+// The dialog enables the panel again when it unloads.
+void frmLauncher::openRegisterDialog() {
+  doWindowClose();
+  EnableWindow(hwnd(), FALSE);
+  addSoft_ = std::make_unique<frmAddSoft>(state_, store_, *this, hwnd());
+  addSoft_->show();
 }
 
 void frmLauncher::startDrag(int xTwips, int yTwips) {

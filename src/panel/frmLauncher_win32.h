@@ -12,6 +12,7 @@
 #include "startup/settings_store.h"
 
 class frmOmake;
+class frmAddSoft;
 
 class frmLauncher : public Window, public PanelHost, public DropReceiver {
  public:
@@ -67,6 +68,7 @@ class frmLauncher : public Window, public PanelHost, public DropReceiver {
   void followDrag();
   void moveTo(PanelPlace place);
   void paint();
+  void openRegisterDialog();
   void drawFrame(HDC dc) const;
   ScreenScale scale() const;
 
@@ -74,6 +76,7 @@ class frmLauncher : public Window, public PanelHost, public DropReceiver {
   frmOmake& menus_;
   GlobalState state_;
   std::unique_ptr<SkinImage> skin_;
+  std::unique_ptr<frmAddSoft> addSoft_;  // the register dialog, while it is open and after
   HWND toolTip_ = nullptr;
   PanelDropTarget* dropTarget_ = nullptr;
   PanelPlace place_{0, 0};  // twips

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "panel/frmLauncher_win32.h"
+#include "slots/frmAddSoft_win32.h"
 #include "slots/frmOmake_win32.h"
 #include "startup/frmmsg_win32.h"
 #include "startup/frmstarting_win32.h"
@@ -64,6 +65,7 @@ int runMessageLoop(const frmmsg& notice) {
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (notice.isLoaded() && IsDialogMessageW(notice.hwnd(), &message)) continue;
+    if (frmAddSoft::dialogMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

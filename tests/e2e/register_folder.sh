@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Registering a folder: the real folder browser's choice becomes target and display
+# text, and icon 3 of shell32.dll is marked and stored.
+source "$(dirname "$0")/../support/e2e.sh"
+source "$(dirname "$0")/../slots/register_e2e.sh"
+e2e_begin register_folder "$1"
+
+e2e_reg_clear
+e2e_reg_set logo_check False
+e2e_start
+e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
+
+reg_open_dialog 2 || { e2e_fail "no register dialog from the slot menu"; e2e_end; }
+reg_click 142 24   # Option1(1), folder
+reg_click 328 52   # Command2
+sleep 1
+browser=$(reg_other_window) || { e2e_fail "no folder browser"; e2e_end; }
+read -r x y w h <<<"$(e2e_geometry "$browser")"
+xdotool mousemove $((x + w / 2)) $((y + h / 2))
+sleep 0.3
+xdotool key Return  # the folder the browser starts on
+sleep 1
+e2e_shot dialog_folder
+e2e_texts "$E2E_DIR/texts.txt"
+count=$(sed -n 's/^  text|Static|\([0-9][0-9]*\)$/\1/p' "$E2E_DIR/texts.txt")
+[ "${count:-0}" -gt 100 ] || e2e_fail "the count shows no shell32.dll icons: [$count]"
+# The marker: the dark 2-pixel ring on icon 3, nowhere on icon 0.
+ring=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2 + 111)) $((REG_Y + 136 + 2)))
+plain=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2)) $((REG_Y + 136 + 2)))
+awk -v r="$ring" -v p="$plain" 'BEGIN { exit !(r < 0.2 && p > 0.5) }' || e2e_fail "no marker on icon 3 (ring $ring, icon 0 top $plain)"
+reg_click 244 236  # OK
+
+e2e_settings "$E2E_DIR/settings.txt"
+target=$(sed -n 's/^file_name2=//p' "$E2E_DIR/settings.txt")
+case "$target" in
+  ?:\\*\\) ;;
+  *) e2e_fail "the target is no folder with a trailing backslash: [$target]" ;;
+esac
+for pair in "help_Text2=$target" "icon_no2=3" "loadIcon_Name2=shell32.dll" "kubetu2=2"; do
+  grep -qxF -- "$pair" "$E2E_DIR/settings.txt" || e2e_fail "the store lacks [$pair]: $(cat "$E2E_DIR/settings.txt")"
+done
+e2e_end

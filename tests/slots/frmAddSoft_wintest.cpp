@@ -1,0 +1,121 @@
+#include "slots/frmAddSoft_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/wide.h"
+#include "support/fake_host.h"
+#include "support/fake_store.h"
+#include "support/launcher_process_win32.h"
+
+namespace {
+
+std::string windowText(HWND window) {
+  wchar_t buffer[512] = {};
+  GetWindowTextW(window, buffer, 512);
+  return text::narrow(buffer);
+}
+
+BOOL CALLBACK collectText(HWND child, LPARAM out) {
+  if (IsWindowVisible(child)) reinterpret_cast<std::set<std::string>*>(out)->insert(windowText(child));
+  return TRUE;
+}
+
+HWND childOfClass(HWND parent, const wchar_t* className) {
+  struct Search {
+    const wchar_t* name;
+    HWND found;
+  } search{className, nullptr};
+  EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM data) {
+        auto* s = reinterpret_cast<Search*>(data);
+        wchar_t name[64] = {};
+        GetClassNameW(child, name, 64);
+        if (lstrcmpW(name, s->name) == 0) s->found = child;
+        return s->found ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+class AddSoftTest : public testing::Test {
+ protected:
+  AddSoftTest() {
+    state.selectedSlot = 2;
+    EnableWindow(panel, FALSE);
+  }
+  ~AddSoftTest() override { DestroyWindow(panel); }
+
+  std::set<std::string> shownTexts() const {
+    std::set<std::string> texts;
+    EnumChildWindows(dialog.hwnd(), collectText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+  }
+  HWND item(int id) const { return GetDlgItem(dialog.hwnd(), id); }
+
+  const std::string program = text::narrow(binFolder() + L"three_icons.exe");
+  GlobalState state;
+  FakeStore store;
+  FakeHost host;
+  HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 77, 239, nullptr, nullptr, nullptr, nullptr);
+  frmAddSoft dialog{state, store, host, panel};
+};
+
+}  // namespace
+
+TEST_F(AddSoftTest, EmptySlotOpensCentredWithoutPickerAndCancelEnablesThePanel) {
+  dialog.show();
+  ASSERT_TRUE(dialog.isLoaded());
+  EXPECT_EQ(windowText(dialog.hwnd()), "アプリケーションの登録・変更");
+  const LONG style = GetWindowLongW(dialog.hwnd(), GWL_STYLE);
+  EXPECT_EQ(style & (WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  RECT outer, client;
+  GetWindowRect(dialog.hwnd(), &outer);
+  GetClientRect(dialog.hwnd(), &client);
+  EXPECT_EQ(outer.right - outer.left, 347);
+  EXPECT_EQ(client.bottom, 255);
+  EXPECT_LE(std::abs((outer.left + outer.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+  EXPECT_LE(std::abs((outer.top + outer.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2), 1);
+
+  const std::set<std::string> texts = shownTexts();
+  for (const char* caption : {"登録するもの", "ｱﾌﾟﾘｹｰｼｮﾝ", "ﾌｫﾙﾀﾞ", "ﾌｧｲﾙ", "リンク先", "ｱｲｺﾝ取込先", "表示文字", "...",
+                              "OK", "ｷｬﾝｾﾙ"})
+    EXPECT_TRUE(texts.count(caption)) << caption;
+  EXPECT_FALSE(texts.count("アイコンの設定"));
+  EXPECT_FALSE(IsWindowVisible(childOfClass(dialog.hwnd(), L"TarvolinIconViewport")));
+  EXPECT_FALSE(IsWindowEnabled(item(IDOK)));
+  EXPECT_TRUE(IsWindowEnabled(item(1002)));
+  EXPECT_FALSE(IsWindowEnabled(item(1003)));
+  EXPECT_EQ(SendMessageW(item(1100), BM_GETCHECK, 0, 0), BST_CHECKED);
+
+  SendMessageW(dialog.hwnd(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(dialog.isLoaded());
+  EXPECT_TRUE(IsWindowEnabled(panel));
+  EXPECT_TRUE(store.writes.empty());
+}
+
+TEST_F(AddSoftTest, RegisteredSlotShowsItsIconsAndOkStoresTheClickedIconAndTypedText) {
+  state.slot(2) = Slot{program, 1, "three", program, kApplication};
+  dialog.show();
+  ASSERT_TRUE(dialog.isLoaded());
+  const std::set<std::string> texts = shownTexts();
+  for (const std::string& shown : {program, std::string("three"), std::string("3"), std::string("アイコン数"),
+                                   std::string("アイコンの設定")})
+    EXPECT_TRUE(texts.count(shown)) << shown;
+  EXPECT_TRUE(IsWindowVisible(childOfClass(dialog.hwnd(), L"TarvolinIconViewport")));
+  EXPECT_TRUE(IsWindowEnabled(item(IDOK)));
+  EXPECT_TRUE(IsWindowEnabled(item(1003)));
+  EXPECT_EQ(dialog.model().selectedIcon(), 1);
+
+  SendMessageW(childOfClass(dialog.hwnd(), L"TarvolinIconStrip"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(80, 4));
+  SetWindowTextW(item(1012), L"三つ");
+  SendMessageW(dialog.hwnd(), WM_COMMAND, IDOK, 0);
+  EXPECT_FALSE(dialog.isLoaded());
+  EXPECT_TRUE(IsWindowEnabled(panel));
+  const std::vector<std::pair<std::string, std::string>> written{
+      {"file_name2", program}, {"icon_no2", "2"}, {"help_Text2", "三つ"}, {"loadIcon_Name2", program}, {"kubetu2", "1"}};
+  EXPECT_EQ(store.writes, written);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"showIcon"}));
+}

@@ -1,0 +1,58 @@
+# Helpers for the register dialog's end-to-end scenarios (sourced after support/e2e.sh):
+#   reg_open_dialog N       right click on slot N, pick "登録・変更"; sets REG_DIALOG and the
+#                           dialog's client origin REG_X REG_Y
+#   reg_click X Y           a left click at a client position of the dialog, in pixels
+#   reg_choose_file PATH    types PATH into the open-file dialog and confirms it
+#   reg_other_window        prints the id of the largest visible window that is neither panel nor dialog
+#   reg_mean FILE W H X Y   mean brightness (0 to 1) of an area of a screenshot
+REG_TITLE='アプリケーションの登録・変更'
+REG_BORDER=3  # the fixed single border, left, right and bottom
+
+reg_open_dialog() {
+  local row=$(( ($1 - 1) % 5 + 1 )) left=7
+  [ "$1" -gt 5 ] && left=41
+  e2e_open_panel
+  xdotool mousemove $((left + 16)) $((20 + 34 * row + 30 + 16))
+  sleep 0.3
+  xdotool click 3
+  sleep 0.8
+  xdotool key Down Down Return
+  REG_DIALOG=$(e2e_wait_title "$REG_TITLE" 10) || return 1
+  sleep 0.5
+  local x y w h
+  read -r x y w h <<<"$(e2e_geometry "$REG_DIALOG")"
+  REG_X=$((x + REG_BORDER))
+  REG_Y=$((y + h - REG_BORDER - 255))
+}
+
+reg_click() {
+  xdotool mousemove $((REG_X + $1)) $((REG_Y + $2))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.5
+}
+
+reg_choose_file() {
+  local box x y w h
+  box=$(e2e_wait_title 'ファイルの選択' 10) || { e2e_fail "no open-file dialog"; return 1; }
+  sleep 0.5
+  read -r x y w h <<<"$(e2e_geometry "$box")"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2))
+  sleep 0.3
+  xdotool type --delay 40 "$1"
+  xdotool key Return
+  sleep 1
+}
+
+reg_other_window() {
+  local id x y w h best="" area=0
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    [ "$id" = "$REG_DIALOG" ] && continue
+    read -r x y w h <<<"$(e2e_geometry "$id")"
+    [ "$w $h" = "77 239" ] && continue
+    [ $((w * h)) -gt "$area" ] && { best=$id; area=$((w * h)); }
+  done
+  [ -n "$best" ] && echo "$best"
+}
+
+reg_mean() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info:; }
