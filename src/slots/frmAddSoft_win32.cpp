@@ -234,8 +234,9 @@ LRESULT frmAddSoft::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         focus_ = GetFocus();
       } else if (focus_ && IsChild(hwnd(), focus_)) {
         SetFocus(focus_);
+        return 0;
       }
-      return 0;
+      return Window::handle(message, wParam, lParam);
     default: return Window::handle(message, wParam, lParam);
   }
 }

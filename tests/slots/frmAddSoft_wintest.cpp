@@ -79,6 +79,27 @@ TEST_F(AddSoftTest, EmptySlotOpensCentredWithoutPickerAndCancelEnablesThePanel) 
   EXPECT_LE(std::abs((outer.left + outer.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
   EXPECT_LE(std::abs((outer.top + outer.bottom) / 2 - GetSystemMetrics(SM_CYSCREEN) / 2), 1);
 
+  // Places in the client area, from the layout's twips at 15 to the pixel.
+  struct Place {
+    HWND control;
+    RECT expected;
+  };
+  const Place places[] = {
+      {item(1100), {16, 16, 16 + 81, 16 + 17}},  {item(1101), {136, 16, 136 + 65, 16 + 17}},
+      {item(1102), {248, 16, 248 + 57, 16 + 17}}, {item(1002), {320, 44, 320 + 17, 44 + 17}},
+      {item(1003), {320, 68, 320 + 17, 68 + 17}}, {item(1012), {72, 92, 72 + 241, 92 + 18}},
+      {item(IDOK), {216, 224, 216 + 57, 224 + 25}}, {item(IDCANCEL), {280, 224, 280 + 57, 224 + 25}},
+      {childOfClass(dialog.hwnd(), L"TarvolinIconViewport"), {24, 136, 24 + 295, 136 + 53}},
+  };
+  for (const auto& [placed, expected] : places) {
+    RECT actual;
+    GetWindowRect(placed, &actual);
+    MapWindowPoints(nullptr, dialog.hwnd(), reinterpret_cast<POINT*>(&actual), 2);
+    EXPECT_EQ(std::vector<LONG>({actual.left, actual.top, actual.right, actual.bottom}),
+              std::vector<LONG>({expected.left, expected.top, expected.right, expected.bottom}))
+        << GetDlgCtrlID(placed);
+  }
+
   const std::set<std::string> texts = shownTexts();
   for (const char* caption : {"登録するもの", "ｱﾌﾟﾘｹｰｼｮﾝ", "ﾌｫﾙﾀﾞ", "ﾌｧｲﾙ", "リンク先", "ｱｲｺﾝ取込先", "表示文字", "...",
                               "OK", "ｷｬﾝｾﾙ"})

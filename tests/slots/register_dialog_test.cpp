@@ -129,6 +129,24 @@ TEST_F(RegisterDialogTest, StoredIconSourceWithoutIconsFallsBackToShell32AndCoun
   EXPECT_EQ(dialog.selectedIcon(), 2);
 }
 
+TEST_F(RegisterDialogTest, NoIconEvenInShell32GivesAnEmptyStripAndStillRegisters) {
+  platform.icons.clear();
+  openOn(Slot{});
+  choose("C:\\Tools\\bare.exe", 0);
+  dialog.command2Click();
+  EXPECT_EQ(platform.calls, (Calls{"open:EXE Files(*.EXE)|*.exe|LNK Files(*.LNK)|*.Lnk|", kFallbackMessage,
+                                   "draw:shell32.dll:0:ok-off"}));
+  EXPECT_EQ(dialog.Text1[1], "shell32.dll");
+  EXPECT_EQ(dialog.Label2, "0");
+  EXPECT_EQ(dialog.strip().width(), 0);
+  EXPECT_FALSE(dialog.strip().scrollEnabled());
+  EXPECT_EQ(dialog.selectedIcon(), 0);
+  dialog.picture3MouseDown(true, 10);
+  EXPECT_EQ(dialog.selectedIcon(), 0);
+  dialog.command1Click();
+  EXPECT_EQ(state.slot(4), (Slot{"C:\\Tools\\bare.exe", 0, "bare", "shell32.dll", kApplication}));
+}
+
 TEST_F(RegisterDialogTest, ApplicationTargetFillsTheFieldsAndListsItsIcons) {
   openOn(Slot{});
   choose("C:\\Tools\\edit.exe", 5);
