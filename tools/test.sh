@@ -55,8 +55,10 @@ if build_preset fuzz; then
   for engine in lzh zip; do
     corpus="$root/build/fuzz/corpus-$engine"
     mkdir -p "$corpus"
+    seeds=("$root/fuzz/$engine/corpus")
+    [ -d "$root/tests/archivers/$engine/fixtures" ] && seeds+=("$root/tests/archivers/$engine/fixtures")
     if "$root/build/fuzz/bin/${engine}_fuzz" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
-         "$corpus" "$root/fuzz/$engine/corpus" >"$logs/fuzz-$engine.log" 2>&1; then
+         "$corpus" "${seeds[@]}" >"$logs/fuzz-$engine.log" 2>&1; then
       echo "fuzz $engine: no finding"
       passed=$((passed + 1))
     else
