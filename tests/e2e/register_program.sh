@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Registering a program from the slot menu: the real dialog and open-file dialog,
-# then OK stores the five keys and the panel shows the program's icon.
+# a click on its third icon, then OK stores the five keys and the panel shows the icon.
 source "$(dirname "$0")/../support/e2e.sh"
 source "$(dirname "$0")/../slots/register_e2e.sh"
 e2e_begin register_program "$1"
@@ -18,11 +18,12 @@ reg_choose_file "$program"
 e2e_shot dialog_chosen
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|3$' "$E2E_DIR/texts.txt" || e2e_fail "no icon count 3: $(cat "$E2E_DIR/texts.txt")"
+reg_click $((24 + 2 + 2 * 37 + 16)) $((136 + 2 + 16))  # icon 2 in the strip
 reg_click 244 236  # OK
 [ -z "$(e2e_titled "$REG_TITLE")" ] || e2e_fail "the dialog is still open after OK"
 
 e2e_settings "$E2E_DIR/settings.txt"
-for pair in "file_name1=$program" "icon_no1=0" "help_Text1=three_icons" "loadIcon_Name1=$program" "kubetu1=1"; do
+for pair in "file_name1=$program" "icon_no1=2" "help_Text1=three_icons" "loadIcon_Name1=$program" "kubetu1=1"; do
   grep -qxF -- "$pair" "$E2E_DIR/settings.txt" || e2e_fail "the store lacks [$pair]: $(cat "$E2E_DIR/settings.txt")"
 done
 

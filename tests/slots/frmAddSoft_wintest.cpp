@@ -7,6 +7,7 @@
 #include "common/wide.h"
 #include "support/fake_host.h"
 #include "support/fake_store.h"
+#include "support/files_win32.h"
 #include "support/launcher_process_win32.h"
 
 namespace {
@@ -139,4 +140,31 @@ TEST_F(AddSoftTest, RegisteredSlotShowsItsIconsAndOkStoresTheClickedIconAndTyped
       {"file_name2", program}, {"icon_no2", "2"}, {"help_Text2", "三つ"}, {"loadIcon_Name2", program}, {"kubetu2", "1"}};
   EXPECT_EQ(store.writes, written);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"showIcon"}));
+}
+
+TEST_F(AddSoftTest, FindExecutableAnswersWithTheAssociatedProgramOrAnErrorCode) {
+  // A file type of the test's own, opened by three_icons.exe (Wine's shell reads the machine's classes).
+  const std::wstring command = L"\"" + text::widen(program) + L"\" \"%1\"";
+  RegSetKeyValueW(HKEY_CLASSES_ROOT, L".tvregtest", nullptr, REG_SZ,
+                  L"TarvolinRegisterTest", sizeof L"TarvolinRegisterTest");
+  RegSetKeyValueW(HKEY_CLASSES_ROOT, L"TarvolinRegisterTest\\shell\\open\\command",
+                  nullptr, REG_SZ, command.c_str(), static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  const std::string document = tempFolder() + "登録 試験.tvregtest";
+  const std::string unknown = tempFolder() + "登録 試験.qqzz";
+  writeFile(document);
+  writeFile(unknown);
+
+  const Association found = dialog.findExecutable(document);
+  EXPECT_EQ(classify(found.code), AssociationClass::Found) << found.code;
+  EXPECT_EQ(CompareStringOrdinal(text::widen(found.program).c_str(), -1, text::widen(program).c_str(), -1, TRUE),
+            CSTR_EQUAL)
+      << found.program;
+  const Association none = dialog.findExecutable(unknown);
+  EXPECT_EQ(classify(none.code), AssociationClass::NotAssociated) << none.code;
+  EXPECT_EQ(none.program, "");
+
+  DeleteFileW(text::widen(document).c_str());
+  DeleteFileW(text::widen(unknown).c_str());
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L".tvregtest");
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TarvolinRegisterTest");
 }
