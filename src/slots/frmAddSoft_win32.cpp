@@ -81,7 +81,8 @@ void frmAddSoft::show() {
   const int height = frame.bottom - frame.top;
   const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  if (!create(L"TarvolinAddSoft", 0, kStyle, x, y, kWidth, height, L"アプリケーションの登録・変更")) return;
+  // A dialog that cannot be made must not leave the panel disabled.
+  if (!create(L"TarvolinAddSoft", 0, kStyle, x, y, kWidth, height, L"アプリケーションの登録・変更")) return enablePanel();
   openDialog = this;
   createControls();
   model_.load();
