@@ -126,7 +126,9 @@ void IconPicker::fill(const std::string& file, int count) {
       UpdateWindow(strip_);
     }
   }
-  InvalidateRect(strip_, nullptr, FALSE);
+  // The part in view; the rest is painted from the image when scrolling uncovers it.
+  RECT inView{iconStrip::kPitch * position_, 0, iconStrip::kPitch * (position_ + iconStrip::kVisible), kStripHeight};
+  InvalidateRect(strip_, &inView, FALSE);
   UpdateWindow(strip_);
 }
 

@@ -123,3 +123,25 @@ TEST_F(IconPickerTest, PressesAndScrollActionsReachTheEvents) {
   EXPECT_EQ(events.calls, (std::vector<std::string>{"left:69", "other:10", "scroll:4", "scroll:6", "scroll:-2",
                                                     "scroll:12", "scroll:0", "scroll:12"}));
 }
+
+TEST_F(IconPickerTest, ScrollingShowsTheIconsThatComeIntoViewFromTheImage) {
+  ShowWindow(parent_, SW_SHOWNOACTIVATE);
+  picker.fill("shell32.dll", 20);
+  IconStrip strip;
+  strip.fill(20);
+  strip.setPosition(12);
+  picker.show(strip);
+  UpdateWindow(picker.strip());
+  // Icons 12 to 19 are in view now, none of them drawn on the screen before the move.
+  HDC shown = GetDC(picker.strip());
+  int same = 0, lit = 0;
+  for (int k = 12; k < 20; ++k)
+    for (int y = 0; y < 32; ++y)
+      for (int x = 37 * k; x < 37 * k + 32; ++x) {
+        same += GetPixel(shown, x, y) == picker.pixel(x, y);
+        lit += picker.pixel(x, y) != GetSysColor(COLOR_WINDOW);
+      }
+  ReleaseDC(picker.strip(), shown);
+  EXPECT_GT(lit, 8 * 100);
+  EXPECT_EQ(same, 8 * 32 * 32);
+}
