@@ -4,17 +4,10 @@
 
 #include "output_folder.h"
 
+#include "common/wide.h"
+
 namespace archiver::detail {
 namespace {
-
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), length);
-  return out;
-}
 
 std::string systemReason(const char* what) { return std::string(what) + ": error " + std::to_string(GetLastError()); }
 
@@ -63,7 +56,7 @@ class Win32TempFile : public TempFile {
     if (!SetFileTime(file_, nullptr, &time, &time)) return (reason = systemReason("SetFileTime"), false);
     CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
-    const std::wstring target = folder_ + wide(name);
+    const std::wstring target = folder_ + text::widen(name);
     const DWORD existing = GetFileAttributesW(target.c_str());
     if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
       SetFileAttributesW(target.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
@@ -86,7 +79,7 @@ class Win32Folder : public OutputFolder {
   explicit Win32Folder(std::wstring path) : path_(std::move(path)) {}
 
   std::unique_ptr<OutputFolder> child(const std::string& name, std::string& reason) override {
-    const std::wstring path = path_ + wide(name);
+    const std::wstring path = path_ + text::widen(name);
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(path.c_str(), nullptr))
       return (reason = systemReason("CreateDirectoryW"), nullptr);
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -97,7 +90,7 @@ class Win32Folder : public OutputFolder {
   }
 
   EntryKind kind(const std::string& name) const override {
-    const DWORD attributes = GetFileAttributesW((path_ + wide(name)).c_str());
+    const DWORD attributes = GetFileAttributesW((path_ + text::widen(name)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
@@ -105,12 +98,12 @@ class Win32Folder : public OutputFolder {
   }
 
   bool holds(const std::string& name, const FileIdentity& identity) const override {
-    const FileIdentity entry = identityOfHandle(openEntry(path_ + wide(name), FILE_FLAG_OPEN_REPARSE_POINT));
+    const FileIdentity entry = identityOfHandle(openEntry(path_ + text::widen(name), FILE_FLAG_OPEN_REPARSE_POINT));
     return identity.known && entry.known && entry.device == identity.device && entry.file == identity.file;
   }
 
   bool setTime(const std::string& name, std::int64_t mtime) override {
-    const HANDLE entry = CreateFileW((path_ + wide(name)).c_str(), FILE_WRITE_ATTRIBUTES,
+    const HANDLE entry = CreateFileW((path_ + text::widen(name)).c_str(), FILE_WRITE_ATTRIBUTES,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (entry == INVALID_HANDLE_VALUE) return false;
@@ -138,10 +131,10 @@ class Win32Folder : public OutputFolder {
 
 }  // namespace
 
-FileIdentity identityOf(const std::string& utf8Path) { return identityOfHandle(openEntry(wide(utf8Path), 0)); }
+FileIdentity identityOf(const std::string& utf8Path) { return identityOfHandle(openEntry(text::widen(utf8Path), 0)); }
 
 std::unique_ptr<OutputFolder> openOutputRoot(const std::string& utf8Path, std::string& reason) {
-  std::wstring path = wide(utf8Path);
+  std::wstring path = text::widen(utf8Path);
   for (auto& c : path)
     if (c == L'/') c = L'\\';
   while (!path.empty() && path.back() == L'\\') path.pop_back();

@@ -2,19 +2,12 @@
 
 #include "shift_jis.h"
 
+#include "common/wide.h"
+
 namespace archiver::detail {
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
-
-std::string toUtf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, out.data(), length, nullptr, nullptr);
-  return out;
-}
 
 // One character of code page 932, or kReplacement when the bytes are no
 // character. Windows maps 0x80, 0xA0 and 0xFD-0xFF to stand-ins; those count
@@ -44,7 +37,7 @@ std::string shiftJisToUtf8(std::string_view raw) {
     wide += lead ? kReplacement : shiftJisCharacter(raw.data() + i, 1);
     ++i;
   }
-  return toUtf8(wide);
+  return text::narrow(wide);
 }
 
 }  // namespace archiver::detail

@@ -4,6 +4,8 @@
 
 #include "mapped_file.h"
 
+#include "common/wide.h"
+
 namespace zip {
 namespace {
 
@@ -24,14 +26,6 @@ class Win32Mapping : public MappedFile {
   MemorySource data_;
 };
 
-std::wstring widePath(const std::string& utf8) {
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-  return wide;
-}
-
 class Handle {
  public:
   explicit Handle(HANDLE handle) : handle_(handle) {}
@@ -50,7 +44,7 @@ class Handle {
 }  // namespace
 
 std::unique_ptr<MappedFile> mapFile(const std::string& utf8Path, std::string& reason) {
-  const Handle file(CreateFileW(widePath(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const Handle file(CreateFileW(text::widen(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   LARGE_INTEGER size{};
   if (!file.valid() || !GetFileSizeEx(file.get(), &size)) {
