@@ -10,6 +10,15 @@
 
 namespace lzh {
 
+// Tops the bit buffer up to at least 56 bits from eight bytes at next, big end first.
+inline void loadWord(const std::uint8_t*& next, std::uint64_t& bits, unsigned& count) {
+  std::uint64_t word;
+  std::memcpy(&word, next, 8);
+  bits |= __builtin_bswap64(word) >> count;
+  next += (63 - count) >> 3;
+  count |= 56;
+}
+
 class BitReader {
  public:
   // Reads size bytes of file from offset on; beyond them it yields zero bits and notes the overrun.
@@ -17,11 +26,7 @@ class BitReader {
 
   void refill() {
     if (next_ > refillLimit_) refillSlow();
-    std::uint64_t word;
-    std::memcpy(&word, next_, 8);
-    bits_ |= __builtin_bswap64(word) >> count_;
-    next_ += (63 - count_) >> 3;
-    count_ |= 56;
+    loadWord(next_, bits_, count_);
   }
 
   // The next n bits (1..32) without taking them; needs a refill since n bits were last made ready.
@@ -92,11 +97,7 @@ class LocalBits {
       next_ = owner_.next_;
       limit_ = owner_.refillLimit_;
     }
-    std::uint64_t word;
-    std::memcpy(&word, next_, 8);
-    bits_ |= __builtin_bswap64(word) >> count_;
-    next_ += (63 - count_) >> 3;
-    count_ |= 56;
+    loadWord(next_, bits_, count_);
   }
   std::uint32_t peek(unsigned n) const { return static_cast<std::uint32_t>(bits_ >> (64 - n)); }
   std::uint64_t window() const { return bits_; }

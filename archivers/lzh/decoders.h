@@ -2,6 +2,7 @@
 // The compression methods of LZH archives and their decoders.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,20 @@ struct Method {
 const Method* findMethod(std::string_view id);
 
 enum class DecodeResult { Ok, Corrupt, Truncated, SinkRefused };
+
+// Once a decoder's cursor reaches stop: the output goes to the sink and writing
+// goes on at the window's new cursor, stop and copy limit (nothing returned), or
+// the member ends with the result returned.
+inline std::optional<DecodeResult> nextWriteBlock(OutputWindow& out, const BitReader& in, std::uint8_t*& cursor,
+                                                  std::uint8_t*& stop, std::uint8_t*& limit) {
+  if (!out.flush(cursor)) return DecodeResult::SinkRefused;
+  if (out.finished()) return DecodeResult::Ok;
+  if (in.exhausted()) return DecodeResult::Truncated;
+  cursor = out.cursor();
+  stop = out.stop();
+  limit = out.copyLimit();
+  return std::nullopt;
+}
 
 // Tables and the window, kept from member to member.
 struct Workspace {

@@ -128,12 +128,7 @@ DecodeResult decodeDynamicHuffman(BitReader& in, OutputWindow& out) {
   std::uint8_t* limit = out.copyLimit();
   for (;;) {
     if (cursor >= stop) {
-      if (!out.flush(cursor)) return DecodeResult::SinkRefused;
-      if (out.finished()) return DecodeResult::Ok;
-      if (in.exhausted()) return DecodeResult::Truncated;
-      cursor = out.cursor();
-      stop = out.stop();
-      limit = out.copyLimit();
+      if (const auto end = nextWriteBlock(out, in, cursor, stop, limit)) return *end;
     }
     const unsigned symbol = tree.decode(in);
     if (symbol < 256) {

@@ -43,12 +43,7 @@ DecodeResult ringLoop(BitReader& in, OutputWindow& out, const RingCode& code, It
   unsigned ring = code.firstWrite;
   for (;;) {
     if (cursor >= stop) {
-      if (!out.flush(cursor)) return DecodeResult::SinkRefused;
-      if (out.finished()) return DecodeResult::Ok;
-      if (in.exhausted()) return DecodeResult::Truncated;
-      cursor = out.cursor();
-      stop = out.stop();
-      limit = out.copyLimit();
+      if (const auto end = nextWriteBlock(out, in, cursor, stop, limit)) return *end;
     }
     std::uint8_t* const before = cursor;
     item(ring, cursor, limit);

@@ -106,12 +106,7 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
   LocalBits bits(in);
   for (;;) {
     if (cursor >= stop) {
-      if (!out.flush(cursor)) return DecodeResult::SinkRefused;
-      if (out.finished()) return DecodeResult::Ok;
-      if (in.exhausted()) return DecodeResult::Truncated;
-      cursor = out.cursor();
-      stop = out.stop();
-      limit = out.copyLimit();
+      if (const auto end = nextWriteBlock(out, in, cursor, stop, limit)) return *end;
     }
     if (blockLeft == 0) {
       if (in.exhausted()) return DecodeResult::Truncated;
