@@ -48,6 +48,9 @@ e2e_stop() {
   E2E_PID=
   # Any other program the scenario started ends with it.
   e2e_wine taskkill /f /im tarvolin.exe
+  # A next start must not find this one's single-instance claim still held.
+  for _ in $(seq 1 50); do pgrep -f 'tarvolin\.exe' >/dev/null || break; sleep 0.1; done
+  sleep 0.3
 }
 
 e2e_geometry() {
