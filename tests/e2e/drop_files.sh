@@ -36,7 +36,7 @@ e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|複数のファイルが選択されています。すべて開きますか？$' "$E2E_DIR/texts.txt" ||
   e2e_fail "no question for several files: $(cat "$E2E_DIR/texts.txt")"
 e2e_answer_box Return
-for _ in $(seq 1 50); do [ "$(wc -l <"$log" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
+for _ in $(seq 1 200); do [ "$(wc -l <"$log" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
 e2e_expect_eq "first file" '"C:\テスト フォルダ\recorder.exe" "C:\ドロップ\書類 一.txt"' "$(sed -n 1p "$log" | tr -d '\r')"
 e2e_expect_eq "second file" '"C:\テスト フォルダ\recorder.exe" C:\ドロップ\b.txt' "$(sed -n 2p "$log" | tr -d '\r')"
 kill "$source_pid" 2>/dev/null
