@@ -30,11 +30,20 @@ struct MemberOutcome {
   std::string reason;
 };
 
+// What stopped a whole archive, when something did.
+enum class ArchiveFailure { None, CannotOpen, NotArchive, Damaged, Destination, Output };
+
 struct ExtractReport {
   std::vector<MemberOutcome> members;
   bool cancelled = false;
   // Archive-wide failure (unreadable archive, destination not usable).
   std::string failure;
+  ArchiveFailure failureKind = ArchiveFailure::None;
+
+  void fail(ArchiveFailure kind, std::string text) {
+    failureKind = kind;
+    failure = std::move(text);
+  }
 
   // True when nothing failed: every member came out or was skipped by the user.
   bool ok() const;
@@ -50,6 +59,7 @@ struct ListedMember {
   std::uint32_t crc = 0;
   std::int64_t mtime = 0;
   bool isDirectory = false;
+  bool readOnly = false;
 };
 
 // Where decoded bytes go: a member file, standard output, a checksum.

@@ -53,7 +53,9 @@ class ArchiveReader {
 
   const std::string& failure() const { return failure_; }
   bool usable() const { return failure_.empty(); }
-
+  void reportFailure(archiver::ExtractReport& report) const {
+    if (!usable()) report.fail(failureKind_, failure_);
+  }
 
   // The next member's header; false at the end or when the headers break off (failure() says so).
   bool nextMember(MemberHeader& header) {
@@ -61,7 +63,10 @@ class ArchiveReader {
     std::string reason;
     const HeaderStatus status = readHeader(*file_, next_, header, reason);
     if (status != HeaderStatus::Member) {
-      if (status != HeaderStatus::End) failure_ = reason;
+      if (status != HeaderStatus::End) {
+        failure_ = reason;
+        failureKind_ = archiver::ArchiveFailure::Damaged;
+      }
       return false;
     }
     dataOffset_ = next_ + header.headerSize;
@@ -93,11 +98,17 @@ class ArchiveReader {
   void start() {
     if (!file_) return;
     const auto first = findFirstHeader(*file_);
-    if (!first) failure_ = "LZH 書庫ではありません (not an LZH archive)";
-    else next_ = *first;
+    if (first) {
+      next_ = *first;
+      return;
+    }
+    failure_ = "LZH 書庫ではありません (not an LZH archive)";
+    failureKind_ = archiver::ArchiveFailure::NotArchive;
   }
 
   std::string failure_;
+  // Until start() says otherwise, a failure is the file not opening.
+  archiver::ArchiveFailure failureKind_ = archiver::ArchiveFailure::CannotOpen;
   std::unique_ptr<RawFile> owned_;
   RawFile* file_;
   std::uint64_t next_ = 0;
@@ -143,9 +154,9 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
                                        archiver::ExtractCallbacks& callbacks) {
   archiver::ExtractReport report;
   ArchiveReader reader(archivePath);
-  if (!reader.usable()) return (report.failure = reader.failure(), report);
+  if (!reader.usable()) return (reader.reportFailure(report), report);
   archiver::Destination folder(destination, archivePath, callbacks);
-  if (!folder.usable()) return (report.failure = folder.error(), report);
+  if (!folder.usable()) return (report.fail(archiver::ArchiveFailure::Destination, folder.error()), report);
   MemberHeader header;
   std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;
   while (!report.cancelled && reader.nextMember(header)) {
@@ -156,7 +167,7 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   }
   // Last, since writing into a folder changes its time.
   for (const auto& [path, mtime] : folderTimes) folder.setFolderTime(path, mtime);
-  report.failure = reader.failure();
+  reader.reportFailure(report);
   return report;
 }
 
@@ -170,7 +181,7 @@ archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& 
     const Decoded decoded = reader.decode(header, out, nullptr);
     report.members.push_back({header.name, decoded.status, decoded.reason});
   }
-  report.failure = reader.failure();
+  reader.reportFailure(report);
   return report;
 }
 
@@ -191,7 +202,7 @@ bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMem
   MemberHeader header;
   while (reader.nextMember(header))
     members.push_back({header.name, header.originalSize, header.packedSize, header.method, header.crc, header.mtime,
-                       header.isDirectory});
+                       header.isDirectory, header.readOnly()});
   reason = reader.failure();
   return reason.empty();
 }

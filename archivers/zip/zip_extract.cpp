@@ -21,16 +21,16 @@ struct OpenedArchive {
 };
 
 // nullopt with failure set when the file cannot be read or holds no ZIP members.
-std::optional<OpenedArchive> openArchive(const std::string& path, std::string& failure) {
+std::optional<OpenedArchive> openArchive(const std::string& path, ExtractReport& report) {
   std::string reason;
   auto file = mapFile(path, reason);
   if (!file) {
-    failure = "cannot open / 開けません: " + path + " (" + reason + ")";
+    report.fail(archiver::ArchiveFailure::CannotOpen, "cannot open / 開けません: " + path + " (" + reason + ")");
     return std::nullopt;
   }
   Directory directory = readDirectory(file->bytes());
   if (directory.entries.empty() && !directory.fromCentral) {
-    failure = "not a ZIP archive / ZIP 書庫ではありません: " + path;
+    report.fail(archiver::ArchiveFailure::NotArchive, "not a ZIP archive / ZIP 書庫ではありません: " + path);
     return std::nullopt;
   }
   return OpenedArchive{std::move(file), std::move(directory)};
@@ -130,11 +130,11 @@ bool isZipArchive(const std::string& archivePath) {
 ExtractReport extractArchive(const std::string& archivePath, const std::string& destinationPath,
                              archiver::ExtractCallbacks& callbacks) {
   ExtractReport report;
-  auto archive = openArchive(archivePath, report.failure);
+  auto archive = openArchive(archivePath, report);
   if (!archive) return report;
   archiver::Destination destination(destinationPath, archivePath, callbacks);
   if (!destination.usable()) {
-    report.failure = destination.error();
+    report.fail(archiver::ArchiveFailure::Destination, destination.error());
     return report;
   }
   Extraction run{archive->file->data(), destination, {}, false};
@@ -154,19 +154,20 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
 }
 
 bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason) {
-  const auto archive = openArchive(archivePath, reason);
-  if (!archive) return false;
+  ExtractReport report;
+  const auto archive = openArchive(archivePath, report);
+  if (!archive) return (reason = report.failure, false);
   for (const Entry& entry : archive->directory.entries) {
     const std::string name = memberName(entry);
     members.push_back({name, entry.size, entry.packedSize, methodName(entry.method), entry.crc, entry.mtime,
-                       isFolder(entry, name)});
+                       isFolder(entry, name), entry.readOnly});
   }
   return true;
 }
 
 ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out) {
   ExtractReport report;
-  const auto archive = openArchive(archivePath, report.failure);
+  const auto archive = openArchive(archivePath, report);
   if (!archive) return report;
   CoalescingSink coalesced(out);
   BackgroundWriter behind;
@@ -176,7 +177,7 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
     const MemberResult result = decodeMember(archive->file->data(), entry, coalesced, &behind);
     report.members.push_back({name, result.status, result.reason});
   }
-  if (!coalesced.flush()) report.failure = "output refused / 出力できません";
+  if (!coalesced.flush()) report.fail(archiver::ArchiveFailure::Output, "output refused / 出力できません");
   return report;
 }
 

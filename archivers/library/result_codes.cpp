@@ -1,0 +1,42 @@
+#include "result_codes.h"
+
+namespace archiver {
+namespace {
+
+std::int32_t codeOf(ArchiveFailure failure) {
+  switch (failure) {
+    case ArchiveFailure::None: return kSuccess;
+    case ArchiveFailure::CannotOpen: return kCannotOpenArchive;
+    case ArchiveFailure::NotArchive: return kNotArchive;
+    case ArchiveFailure::Damaged: return kBrokenHeader;
+    case ArchiveFailure::Destination: return kCannotMakeFolder;
+    case ArchiveFailure::Output: return kWriteError;
+  }
+  return kBrokenHeader;
+}
+
+std::int32_t codeOf(MemberStatus status) {
+  switch (status) {
+    case MemberStatus::Ok:
+    case MemberStatus::Skipped: return kSuccess;
+    case MemberStatus::CrcMismatch: return kChecksum;
+    case MemberStatus::Truncated: return kReadError;
+    case MemberStatus::Corrupt: return kBrokenData;
+    case MemberStatus::UnsupportedMethod: return kUnsupportedMode;
+    case MemberStatus::Encrypted: return kPassword;
+    case MemberStatus::UnsafeName: return kCannotCreateFile;
+    case MemberStatus::WriteFailed: return kWriteError;
+  }
+  return kWriteError;
+}
+
+}  // namespace
+
+std::int32_t resultCodeOf(const ExtractReport& report) {
+  if (report.failureKind != ArchiveFailure::None) return codeOf(report.failureKind);
+  for (const MemberOutcome& member : report.members)
+    if (const std::int32_t code = codeOf(member.status); code != kSuccess) return code;
+  return report.cancelled ? kCancelledByUser : kSuccess;
+}
+
+}  // namespace archiver
