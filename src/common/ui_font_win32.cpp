@@ -18,9 +18,8 @@ bool fontExists(HDC dc, const wchar_t* face) {
   return found;
 }
 
-HFONT makeUiFont() {
+const wchar_t* chooseFace() {
   HDC dc = GetDC(nullptr);
-  const int height = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
   const wchar_t* face = L"MS UI Gothic";
   for (const wchar_t* candidate : {L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic"}) {
     if (fontExists(dc, candidate)) {
@@ -29,11 +28,23 @@ HFONT makeUiFont() {
     }
   }
   ReleaseDC(nullptr, dc);
+  return face;
+}
+
+HFONT makeUiFont() {
+  HDC dc = GetDC(nullptr);
+  const int height = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  ReleaseDC(nullptr, dc);
   return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
-                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, uiFontFace());
 }
 
 }  // namespace
+
+const wchar_t* uiFontFace() {
+  static const wchar_t* const face = chooseFace();
+  return face;
+}
 
 HFONT uiFont() {
   static const HFONT font = makeUiFont();

@@ -1,0 +1,149 @@
+#include "library/library_dialogs_win32.h"
+
+#include <commctrl.h>
+
+#include "common/wide.h"
+#include "library/dialog_template_win32.h"
+#include "library/failure_message.h"
+
+namespace archiver {
+namespace {
+
+constexpr ULONGLONG kQuietMilliseconds = 300;  // extractions shorter than this show no window
+constexpr ULONGLONG kUpdateMilliseconds = 50;
+constexpr int kMemberText = 101;
+constexpr int kProgressBar = 102;
+constexpr int kBarSteps = 1000;
+
+enum OverwriteButton : int { kOverwrite = 201, kOverwriteAll, kSkip, kSkipAll, kKeepBoth };
+
+INT_PTR CALLBACK progressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    SendDlgItemMessageW(window, kProgressBar, PBM_SETRANGE32, 0, kBarSteps);
+    return TRUE;
+  }
+  const bool cancel = (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) || message == WM_CLOSE;
+  if (!cancel) return FALSE;
+  *reinterpret_cast<bool*>(GetWindowLongPtrW(window, DWLP_USER)) = true;
+  EnableWindow(GetDlgItem(window, IDCANCEL), FALSE);
+  return TRUE;
+}
+
+INT_PTR CALLBACK overwriteProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_INITDIALOG) return TRUE;
+  if (message == WM_CLOSE) return EndDialog(window, IDCANCEL);
+  if (message != WM_COMMAND) return FALSE;
+  const int id = LOWORD(wParam);
+  if ((id >= kOverwrite && id <= kKeepBoth) || id == IDCANCEL) EndDialog(window, id);
+  return TRUE;
+}
+
+OverwriteAnswer answerOf(INT_PTR button) {
+  switch (button) {
+    case kOverwrite: return OverwriteAnswer::Overwrite;
+    case kOverwriteAll: return OverwriteAnswer::OverwriteAll;
+    case kSkip: return OverwriteAnswer::Skip;
+    case kSkipAll: return OverwriteAnswer::SkipAll;
+    case kKeepBoth: return OverwriteAnswer::KeepBoth;
+    default: return OverwriteAnswer::Cancel;
+  }
+}
+
+std::wstring fileNameOf(const std::wstring& path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+DialogCallbacks::DialogCallbacks(HWND owner, std::wstring title, std::wstring archivePath)
+    : owner_(IsWindow(owner) ? owner : nullptr),
+      title_(std::move(title)),
+      archivePath_(std::move(archivePath)),
+      started_(GetTickCount64()) {}
+
+DialogCallbacks::~DialogCallbacks() { closeProgressWindow(); }
+
+OverwriteAnswer DialogCallbacks::askOverwrite(const std::string& utf8Path) {
+  DialogTemplate layout(title_, 262, 92);
+  layout.addStatic(-1, L"次のファイルはすでにあります。上書きしますか？", 7, 7, 248, 10);
+  layout.addStatic(-1, text::widen(utf8Path), 7, 20, 248, 22);
+  layout.addButton(kOverwrite, L"上書き(&Y)", 7, 50, 78, 14, true);
+  layout.addButton(kOverwriteAll, L"すべて上書き(&A)", 92, 50, 78, 14);
+  layout.addButton(kSkip, L"スキップ(&N)", 177, 50, 78, 14);
+  layout.addButton(kSkipAll, L"すべてスキップ(&S)", 7, 70, 78, 14);
+  layout.addButton(kKeepBoth, L"両方残す(&K)", 92, 70, 78, 14);
+  layout.addButton(IDCANCEL, L"中止", 177, 70, 78, 14);
+  const HWND parent = window_ ? window_ : owner_;
+  return answerOf(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), layout.get(), parent, overwriteProc, 0));
+}
+
+bool DialogCallbacks::progress(const std::string& member, std::uint64_t done, std::uint64_t total) {
+  const ULONGLONG now = GetTickCount64();
+  if (now - lastUpdate_ < kUpdateMilliseconds) return !cancelled_;
+  lastUpdate_ = now;
+  if (!window_ && now - started_ >= kQuietMilliseconds) showProgressWindow();
+  if (window_) {
+    if (member != shownMember_) {
+      shownMember_ = member;
+      SetDlgItemTextW(window_, kMemberText, text::widen(member).c_str());
+    }
+    const auto step = total == 0 ? 0 : static_cast<WPARAM>(done >= total ? kBarSteps : done * kBarSteps / total);
+    SendDlgItemMessageW(window_, kProgressBar, PBM_SETPOS, step, 0);
+    pumpMessages();
+  }
+  return !cancelled_;
+}
+
+void DialogCallbacks::showProgressWindow() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&controls);
+  DialogTemplate layout(title_, 240, 76);
+  layout.addStatic(-1, L"展開中: " + fileNameOf(archivePath_), 7, 7, 226, 10, SS_ENDELLIPSIS);
+  layout.addStatic(kMemberText, L"", 7, 20, 226, 10, SS_PATHELLIPSIS);
+  layout.addControl(kProgressBar, PROGRESS_CLASSW, 0, 7, 34, 226, 10);
+  layout.addButton(IDCANCEL, L"キャンセル", 93, 54, 54, 14, true);
+  window_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), layout.get(), owner_, progressProc,
+                                       reinterpret_cast<LPARAM>(&cancelled_));
+  if (!window_) return;
+  if (owner_ && IsWindowEnabled(owner_)) {
+    EnableWindow(owner_, FALSE);  // one extraction at a time from the caller's window
+    ownerDisabled_ = true;
+  }
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+}
+
+void DialogCallbacks::closeProgressWindow() {
+  if (ownerDisabled_) EnableWindow(owner_, TRUE);
+  ownerDisabled_ = false;
+  if (window_) DestroyWindow(window_);
+  window_ = nullptr;
+}
+
+void DialogCallbacks::pumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the caller's own loop
+      cancelled_ = true;
+      return;
+    }
+    if (window_ && IsDialogMessageW(window_, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void showFailure(HWND owner, const std::wstring& title, const ExtractReport& report, const std::string& archivePath) {
+  const std::string text = failureMessage(report, archivePath);
+  if (!text.empty()) showNotice(owner, title, text);
+}
+
+void showNotice(HWND owner, const std::wstring& title, const std::string& text) {
+  MessageBoxW(IsWindow(owner) ? owner : nullptr, text::widen(text).c_str(), title.c_str(),
+              MB_OK | MB_ICONEXCLAMATION | (owner ? 0 : MB_SETFOREGROUND));
+}
+
+}  // namespace archiver

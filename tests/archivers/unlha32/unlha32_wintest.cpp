@@ -1,0 +1,194 @@
+// unlha32.dll as a program uses it: loaded by name, called through Unlha and
+// UnlhaW, extracting into folders whose paths hold Japanese characters and a blank.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/library_function_win32.h"
+#include "lzh/lzh_test_support.h"
+#include "support/dialog_answerer_win32.h"
+#include "support/scratch_folder_win32.h"
+
+namespace {
+
+using lzh_test::level0;
+using lzh_test::level2;
+using testing_support::DialogAnswerer;
+using testing_support::pathOf;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+namespace fs = std::filesystem;
+
+using UnlhaFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+using UnlhaWFunction = int(WINAPI*)(HWND, LPCWSTR, LPWSTR, DWORD);
+using VersionFunction = WORD(WINAPI*)();
+using RunningFunction = BOOL(WINAPI*)();
+
+class Unlha32 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { library_ = LoadLibraryW(L"unlha32.dll"); }
+
+  void SetUp() override {
+    ASSERT_NE(library_, nullptr) << "unlha32.dll not found beside the test";
+    unlha_ = libraryFunction<UnlhaFunction>(library_, "Unlha");
+    unlhaW_ = libraryFunction<UnlhaWFunction>(library_, "UnlhaW");
+    ASSERT_NE(unlha_, nullptr);
+    ASSERT_NE(unlhaW_, nullptr);
+  }
+
+  static std::string ansi(const std::wstring& wide) {
+    const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(), size, nullptr, nullptr);
+    out.resize(static_cast<std::size_t>(size - 1));
+    return out;
+  }
+
+  // " e ARCHIVE DEST\" with both paths in double quotes, through the ANSI entry.
+  int extractAnsi(const fs::path& archive, const fs::path& destination, std::string* output = nullptr) {
+    const std::string line = " e \"" + ansi(archive.wstring()) + "\" \"" + ansi(destination.wstring()) + "\\\"";
+    std::string buffer(1024, '\0');
+    const int code = unlha_(nullptr, line.c_str(), buffer.data(), 1024);
+    if (output) *output = buffer.c_str();
+    return code;
+  }
+
+  int extractWide(const fs::path& archive, const fs::path& destination, std::wstring* output = nullptr) {
+    const std::wstring line = L" e \"" + archive.wstring() + L"\" \"" + destination.wstring() + L"\\\"";
+    std::wstring buffer(1024, L'\0');
+    const int code = unlhaW_(nullptr, line.c_str(), buffer.data(), 1024);
+    if (output) *output = buffer.c_str();
+    return code;
+  }
+
+  static fs::path write(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  static HMODULE library_;
+  UnlhaFunction unlha_ = nullptr;
+  UnlhaWFunction unlhaW_ = nullptr;
+};
+
+HMODULE Unlha32::library_ = nullptr;
+
+// 表 and ソ end in the byte 0x5C, which is also the folder separator.
+std::string shiftJisArchive() {
+  return lzh_test::archive({level0({"\x95\x5c\\x.txt", "in 表"}), level2({"\x83\x5c.txt", "ソ"})});
+}
+
+TEST_F(Unlha32, ExportsVersionAndRunningState) {
+  const auto version = libraryFunction<VersionFunction>(library_, "UnlhaGetVersion");
+  const auto running = libraryFunction<RunningFunction>(library_, "UnlhaGetRunning");
+  ASSERT_NE(version, nullptr);
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(version(), 300);
+  EXPECT_FALSE(running());
+}
+
+TEST_F(Unlha32, AnsiEntryExtractsIntoAJapaneseFolderWithABlank) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / pathOf("名前 書庫.lzh"), shiftJisArchive());
+  const fs::path destination = scratch.path() / pathOf("展開 先");
+  std::string output;
+  ASSERT_EQ(extractAnsi(archive, destination, &output), 0) << output;
+  EXPECT_EQ(readFile(destination / pathOf("表") / "x.txt"), "in 表");
+  EXPECT_EQ(readFile(destination / pathOf("ソ.txt")), "ソ");
+  EXPECT_FALSE(output.empty());
+
+  // An archive from a real archiver, through the same entry.
+  const fs::path fixture = fs::path(LZH_FIXTURES) / "lha_os2_208_h3_lh5.lzh";
+  ASSERT_EQ(extractAnsi(fixture, destination / pathOf("二"), &output), 0) << output;
+  EXPECT_EQ(fs::file_size(fs::directory_iterator(destination / pathOf("二"))->path()), 18092u);
+}
+
+TEST_F(Unlha32, WideEntryReachesFoldersTheAnsiCodePageCannotName) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / L"Ελληνικά 書庫.lzh", shiftJisArchive());
+  const fs::path destination = scratch.path() / L"展開 Ελληνικά";
+  std::wstring output;
+  ASSERT_EQ(extractWide(archive, destination, &output), 0);
+  EXPECT_EQ(readFile(destination / pathOf("表") / "x.txt"), "in 表");
+  EXPECT_FALSE(output.empty());
+}
+
+TEST_F(Unlha32, RefusesUnknownCommandsWithoutWritingAnything) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / "a.lzh", shiftJisArchive());
+  for (const char* command : {" a ", " d ", " -x "}) {
+    const std::string line = command + ansi(archive.wstring()) + " " + ansi((scratch.path() / "out").wstring()) + "\\";
+    char buffer[256] = {};
+    EXPECT_EQ(unlha_(nullptr, line.c_str(), buffer, sizeof buffer), 0x801C) << command;
+    EXPECT_NE(buffer[0], '\0');
+  }
+  EXPECT_EQ(unlha_(nullptr, " e", nullptr, 0), 0x8019);
+  EXPECT_FALSE(fs::exists(scratch.path() / "out"));
+}
+
+TEST_F(Unlha32, ReportsFailuresInItsOwnMessageBoxAndLeavesNoDamagedFile) {
+  ScratchFolder scratch;
+  lzh_test::Member bad{"bad.txt", "content"};
+  bad.crc = static_cast<std::uint16_t>(lzh_test::crc16Of("content") ^ 1);
+  const fs::path archive = write(scratch.path() / pathOf("壊れ.lzh"), lzh_test::archive({level2({"good.txt", "ok"}), level2(bad)}));
+  const fs::path destination = scratch.path() / "out";
+  {
+    DialogAnswerer user("UNLHA32.DLL", {{"bad.txt", IDOK}});
+    EXPECT_EQ(extractAnsi(archive, destination), 0x800C);
+    ASSERT_TRUE(user.finished());
+    EXPECT_NE(user.seen()[0].find("次のファイルを展開できませんでした。"), std::string::npos) << user.seen()[0];
+  }
+  EXPECT_EQ(readFile(destination / "good.txt"), "ok");
+  EXPECT_FALSE(fs::exists(destination / "bad.txt"));
+
+  DialogAnswerer user("UNLHA32.DLL", {{"missing.lzh", IDOK}});
+  EXPECT_EQ(extractAnsi(scratch.path() / "missing.lzh", destination), 0x8018);
+  EXPECT_TRUE(user.finished());
+}
+
+TEST_F(Unlha32, AsksBeforeReplacingAFile) {
+  ScratchFolder scratch;
+  const fs::path archive =
+      write(scratch.path() / "a.lzh", lzh_test::archive({level2({"a.txt", "new a"}), level2({"b.txt", "new b"})}));
+  const fs::path destination = scratch.path() / "out";
+  fs::create_directories(destination);
+  write(destination / "a.txt", "old a");
+  write(destination / "b.txt", "old b");
+  DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 205 /* keep both */}, {"b.txt", 203 /* skip */}});
+  EXPECT_EQ(extractAnsi(archive, destination), 0);
+  ASSERT_TRUE(user.finished());
+  EXPECT_NE(user.seen()[0].find("上書きしますか"), std::string::npos);
+  EXPECT_EQ(readFile(destination / "a.txt"), "old a");
+  EXPECT_EQ(readFile(destination / "b.txt"), "old b");
+  int files = 0;
+  std::string keptBoth;
+  for (const auto& entry : fs::directory_iterator(destination)) {
+    ++files;
+    if (readFile(entry.path()) == "new a") keptBoth = entry.path().filename().string();
+  }
+  EXPECT_EQ(files, 3);
+  EXPECT_FALSE(keptBoth.empty());
+}
+
+TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
+  ScratchFolder scratch;
+  lzh_test::Member big{"big.bin", ""};
+  big.packed = std::string(256u << 20, 'x');
+  big.originalSize = big.packed->size();
+  big.crc = lzh_test::crc16Of(*big.packed);
+  const fs::path archive = write(scratch.path() / "big.lzh", lzh_test::archive({level0({"a.txt", "new a"}), level0(big)}));
+  const fs::path destination = scratch.path() / "out";
+  fs::create_directories(destination);
+  write(destination / "a.txt", "old a");
+  // The question holds the extraction long enough for the progress window to follow.
+  DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
+  EXPECT_EQ(extractAnsi(archive, destination), 0x8020);
+  ASSERT_TRUE(user.finished());
+  EXPECT_EQ(readFile(destination / "a.txt"), "new a");
+  EXPECT_EQ(std::distance(fs::directory_iterator(destination), fs::directory_iterator()), 1);
+}
+
+}  // namespace
