@@ -10,6 +10,10 @@ add_library(tarvolin_ui_font STATIC common/ui_font_win32.cpp)
 target_include_directories(tarvolin_ui_font PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tarvolin_ui_font PUBLIC gdi32)
 
+# cUnZip over the real unzip32.dll.
+add_library(tarvolin_archive_win32 STATIC archive/unzip_library_win32.cpp)
+target_link_libraries(tarvolin_archive_win32 PUBLIC tarvolin_archive tarvolin_wide user32)
+
 add_library(tarvolin_win32 STATIC
   common/window_win32.cpp
   startup/registry_store_win32.cpp
@@ -26,7 +30,7 @@ add_library(tarvolin_win32 STATIC
   shell/fileBas_win32.cpp
 )
 target_include_directories(tarvolin_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core tarvolin_wide tarvolin_ui_font shell32 comdlg32 ole32 advapi32 gdi32 user32 comctl32)
+target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core tarvolin_archive_win32 tarvolin_wide tarvolin_ui_font shell32 comdlg32 ole32 advapi32 gdi32 user32 comctl32)
 
 add_executable(tarvolin WIN32 startup/main_win32.cpp ${PROJECT_SOURCE_DIR}/res/tarvolin.rc)
 target_link_libraries(tarvolin PRIVATE tarvolin_win32)

@@ -24,7 +24,8 @@ struct CommandWords {
   std::vector<std::string_view> list;
 };
 
-// Blanks and tabs separate words; double quotes group and are dropped.
+// Blanks and tabs separate words; double quotes group and are dropped. A
+// listing's one path may also stand without quotes though it holds blanks.
 std::vector<std::string> splitCommandLine(std::string_view line);
 
 struct ParsedCommand {

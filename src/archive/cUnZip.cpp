@@ -73,7 +73,7 @@ void cUnZip::CommandLine(const std::string& strCommandLine) {
   std::string output;
   if (result == 0) {
     const bool full = buffer.find('\0') == std::string::npos;
-    output = library_.ansiToUtf8(upToNul(buffer));
+    output = upToNul(buffer);
     if (full) output += "\n[More...]";
   }
   output_ = std::move(output);

@@ -1,7 +1,7 @@
 #pragma once
 // The functions of the ZIP library that cUnZip calls. The Windows build binds
-// them to unzip32.dll; native tests use a fake. Texts in are UTF-8; the output
-// buffer and the record hold the library's own (ANSI) bytes, which ansiToUtf8 converts.
+// them to unzip32.dll; native tests use a fake. Texts in and out are UTF-8, but
+// for the record, which holds the library's own (ANSI) bytes for ansiToUtf8.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -34,6 +34,7 @@ class UnZipLibrary {
  public:
   virtual ~UnZipLibrary() = default;
   // buffer arrives filled with NUL bytes; its size is the length passed to the library.
+  // It leaves as UTF-8 text, NUL-terminated unless the library filled the buffer.
   virtual std::int32_t UnZip(WindowHandle hwnd, const std::string& commandLine, std::string& buffer) = 0;
   virtual std::uint16_t UnZipGetVersion() = 0;
   virtual std::int32_t UnZipGetRunning() = 0;

@@ -25,6 +25,7 @@ TEST(CommandLine, AcceptsExtractAndListWithOrWithoutQuotes) {
       {"E\tC:\\テスト\\表.lzh  C:\\解凍先\\", CommandKind::Extract, "C:\\テスト\\表.lzh", "C:\\解凍先\\"},
       {"x a.lzh b", CommandKind::Extract, "a.lzh", "b"},
       {" l \"C:\\a b.lzh\"", CommandKind::List, "C:\\a b.lzh", ""},
+      {" l C:\\my  docs\\a b.lzh ", CommandKind::List, "C:\\my  docs\\a b.lzh", ""},  // one path, unquoted
   };
   for (const Accepted& c : cases) {
     const ParsedCommand parsed = parseCommand(c.line, kLzhWords);
@@ -49,7 +50,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
       {" e a.lzh", kBadCommand},                // no destination
       {" e a.lzh \"\"", kBadCommand},
       {" e a.lzh out\\ extra", kBadCommand},
-      {" l a.lzh out\\", kBadCommand},
+      {" l \"a.lzh\" out\\", kBadCommand},
   };
   for (const auto& [line, code] : cases) {
     const ParsedCommand parsed = parseCommand(line, kLzhWords);

@@ -1,0 +1,95 @@
+// unzip32.dll: our ZIP engine behind the functions programs have long called
+// to extract ZIP archives. Command lines: "-e ARCHIVE DEST\" extracts every
+// member into DEST, "-l ARCHIVE" lists them; the search functions walk the list.
+#include <windows.h>
+
+#include <atomic>
+
+#include "common/wide.h"
+#include "library/library_call_win32.h"
+#include "unzip32/archive_search_win32.h"
+#include "zip/zip_extract.h"
+
+namespace {
+
+constexpr WORD kVersion = 300;  // 3.00; 80 and later have the search functions
+constexpr int kCheckFullCrc = 2;
+
+std::atomic<bool> backgroundMode{false};
+std::atomic<bool> cursorMode{false};
+
+const archiver::LibraryInfo& library() {
+  static const archiver::LibraryInfo info{
+      L"UNZIP32.DLL", {{"-e"}, {"-l"}}, zip::isZipArchive, zip::extractArchive, zip::listArchive};
+  return info;
+}
+
+// Discards what it is given: the full check only wants the CRCs compared.
+class NoOutput : public archiver::ByteSink {
+ public:
+  bool write(const std::uint8_t*, std::size_t) override { return true; }
+};
+
+archiver::CallResult run(HWND hwnd, const std::string& commandLine) {
+  const HCURSOR previous = cursorMode ? SetCursor(LoadCursorW(nullptr, IDC_WAIT)) : nullptr;
+  auto result = archiver::runCommandLine(library(), hwnd, commandLine);
+  if (previous) SetCursor(previous);
+  return result;
+}
+
+BOOL checkArchive(const std::string& path, int mode) {
+  if (!zip::isZipArchive(path)) return FALSE;
+  if ((mode & 3) == kCheckFullCrc) {
+    NoOutput nothing;
+    return zip::printArchive(path, nothing).ok();
+  }
+  std::vector<archiver::ListedMember> members;
+  std::string reason;
+  return zip::listArchive(path, members, reason);
+}
+
+}  // namespace
+
+extern "C" {
+
+int WINAPI UnZip(HWND hwnd, LPCSTR commandLine, LPSTR output, DWORD size) {
+  const auto result = run(hwnd, archiver::ansiToUtf8(commandLine));
+  archiver::writeOutput(result.output, output, size);
+  return result.code;
+}
+
+int WINAPI UnZipW(HWND hwnd, LPCWSTR commandLine, LPWSTR output, DWORD size) {
+  const auto result = run(hwnd, commandLine ? text::narrow(commandLine) : "");
+  archiver::writeOutput(result.output, output, size);
+  return result.code;
+}
+
+WORD WINAPI UnZipGetVersion() { return kVersion; }
+BOOL WINAPI UnZipGetRunning() { return archiver::libraryRunning(); }
+BOOL WINAPI UnZipGetBackGroundMode() { return backgroundMode; }
+BOOL WINAPI UnZipSetBackGroundMode(BOOL mode) { return (backgroundMode = mode != FALSE, TRUE); }
+BOOL WINAPI UnZipGetCursorMode() { return cursorMode; }
+BOOL WINAPI UnZipSetCursorMode(BOOL mode) { return (cursorMode = mode != FALSE, TRUE); }
+
+BOOL WINAPI UnZipCheckArchive(LPCSTR archive, int mode) { return checkArchive(archiver::ansiToUtf8(archive), mode); }
+BOOL WINAPI UnZipCheckArchiveW(LPCWSTR archive, int mode) { return archive ? checkArchive(text::narrow(archive), mode) : FALSE; }
+
+// Nothing of ours needs setting; the dialog tells which library this is.
+BOOL WINAPI UnZipConfigDialog(HWND hwnd, LPSTR, int) {
+  MessageBoxW(IsWindow(hwnd) ? hwnd : nullptr,
+              L"UNZIP32.DLL 3.00 (Tarvolin)\nZIP 書庫の展開ライブラリです。設定する項目はありません。", L"UNZIP32.DLL",
+              MB_OK | MB_ICONINFORMATION);
+  return TRUE;
+}
+
+HANDLE WINAPI UnZipOpenArchive(HWND, LPCSTR archive, DWORD) { return unzip32::openSearch(archiver::ansiToUtf8(archive)); }
+HANDLE WINAPI UnZipOpenArchiveW(HWND, LPCWSTR archive, DWORD) {
+  return archive ? unzip32::openSearch(text::narrow(archive)) : nullptr;
+}
+int WINAPI UnZipFindFirst(HANDLE archive, LPCSTR pattern, void* record) {
+  return unzip32::findFirst(archive, pattern ? pattern : "*.*", record);
+}
+int WINAPI UnZipFindNext(HANDLE archive, void* record) { return unzip32::findNext(archive, record); }
+int WINAPI UnZipCloseArchive(HANDLE archive) { return unzip32::closeSearch(archive); }
+
+}  // extern "C"

@@ -1,0 +1,190 @@
+// unzip32.dll as programs use it: loaded by name, extracting through UnZip and
+// UnZipW into folders with Japanese names and blanks, listing, searching, and
+// answering each failure with its result code.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/library_function_win32.h"
+#include "support/dialog_answerer_win32.h"
+#include "support/scratch_folder_win32.h"
+#include "zip/zip_builder.h"
+
+namespace {
+
+using testing_support::DialogAnswerer;
+using testing_support::pathOf;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+using zip_testing::Member;
+namespace fs = std::filesystem;
+
+using UnZipFunction = int(WINAPI*)(HWND, LPCSTR, LPSTR, DWORD);
+using UnZipWFunction = int(WINAPI*)(HWND, LPCWSTR, LPWSTR, DWORD);
+using CheckFunction = BOOL(WINAPI*)(LPCSTR, int);
+using OpenFunction = HANDLE(WINAPI*)(HWND, LPCSTR, DWORD);
+using FindFirstFunction = int(WINAPI*)(HANDLE, LPCSTR, void*);
+using FindNextFunction = int(WINAPI*)(HANDLE, void*);
+using CloseFunction = int(WINAPI*)(HANDLE);
+using GetFlagFunction = BOOL(WINAPI*)();
+using SetFlagFunction = BOOL(WINAPI*)(BOOL);
+
+std::string ansi(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(), size, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(size - 1));
+  return out;
+}
+
+fs::path write(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+// 表 in Shift_JIS ends in 0x5C, the folder separator; Japanese Windows writes such names without a flag.
+std::string japaneseArchive() {
+  Member flagged{"Ελληνικά.txt", "greek"};
+  flagged.flags = 0x800;
+  return zip_testing::build({{"\x95\x5c\\x.txt", "in 表", 8}, flagged, {"dir/", ""}});
+}
+
+class UnZip32 : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { library_ = LoadLibraryW(L"unzip32.dll"); }
+  void SetUp() override { ASSERT_NE(library_, nullptr) << "unzip32.dll not found beside the test"; }
+
+  template <class Function>
+  static Function get(const char* name) {
+    const auto function = libraryFunction<Function>(library_, name);
+    EXPECT_NE(function, nullptr) << name;
+    return function;
+  }
+
+  static int unzip(const std::string& line, std::string* output = nullptr) {
+    std::string buffer(4096, '\0');
+    const int code = get<UnZipFunction>("UnZip")(nullptr, line.c_str(), buffer.data(), 4096);
+    if (output) *output = buffer.c_str();
+    return code;
+  }
+
+  static std::string extractLine(const fs::path& archive, const fs::path& destination) {
+    return "-e \"" + ansi(archive.wstring()) + "\" \"" + ansi(destination.wstring()) + "\\\"";
+  }
+
+  static HMODULE library_;
+};
+
+HMODULE UnZip32::library_ = nullptr;
+
+TEST_F(UnZip32, ExportsEveryFunctionItsCallersUse) {
+  for (const char* name : {"UnZip", "UnZipW", "UnZipGetVersion", "UnZipGetRunning", "UnZipGetBackGroundMode",
+                           "UnZipSetBackGroundMode", "UnZipGetCursorMode", "UnZipSetCursorMode", "UnZipCheckArchive",
+                           "UnZipConfigDialog", "UnZipOpenArchive", "UnZipFindFirst", "UnZipFindNext", "UnZipCloseArchive"})
+    EXPECT_NE(GetProcAddress(library_, name), nullptr) << name;
+  EXPECT_EQ(get<WORD(WINAPI*)()>("UnZipGetVersion")(), 300);
+  EXPECT_FALSE(get<GetFlagFunction>("UnZipGetRunning")());
+  for (const char* mode : {"BackGround", "Cursor"}) {
+    const auto setter = get<SetFlagFunction>((std::string("UnZipSet") + mode + "Mode").c_str());
+    const auto getter = get<GetFlagFunction>((std::string("UnZipGet") + mode + "Mode").c_str());
+    setter(TRUE);
+    EXPECT_TRUE(getter()) << mode;
+    setter(FALSE);
+    EXPECT_FALSE(getter()) << mode;
+  }
+}
+
+TEST_F(UnZip32, AnsiAndWideEntriesExtractIntoJapaneseFoldersWithBlanks) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / pathOf("名前 書庫.zip"), japaneseArchive());
+  const fs::path destination = scratch.path() / pathOf("展開 先");
+  std::string output;
+  ASSERT_EQ(unzip(extractLine(archive, destination), &output), 0) << output;
+  EXPECT_EQ(readFile(destination / pathOf("表") / "x.txt"), "in 表");
+  EXPECT_EQ(readFile(destination / L"Ελληνικά.txt"), "greek");
+  EXPECT_TRUE(fs::is_directory(destination / "dir"));
+  EXPECT_FALSE(output.empty());
+
+  const fs::path wideDestination = scratch.path() / L"展開 Ελληνικά";
+  const std::wstring line = L"-e \"" + archive.wstring() + L"\" \"" + wideDestination.wstring() + L"\\\"";
+  std::wstring wideOutput(1024, L'\0');
+  ASSERT_EQ(get<UnZipWFunction>("UnZipW")(nullptr, line.c_str(), wideOutput.data(), 1024), 0);
+  EXPECT_EQ(readFile(wideDestination / pathOf("表") / "x.txt"), "in 表");
+}
+
+TEST_F(UnZip32, EachFailureHasItsResultCode) {
+  ScratchFolder scratch;
+  Member encrypted{"secret.txt", "xxxx"};
+  encrypted.flags = 1;
+  Member bzip2{"packed.txt", "data"};
+  bzip2.method = 12;
+  bzip2.packed = "BZh9";
+  Member wrongCrc{"crc.txt", "content"};
+  wrongCrc.crc = 1;
+  const fs::path text = write(scratch.path() / "plain.txt", "just text, no archive");
+  const struct {
+    const char* name;
+    std::string bytes;
+    int code;
+    const char* shown;  // in the library's message box
+  } cases[] = {
+      {"enc.zip", zip_testing::build({{"ok.txt", "ok"}, encrypted}), 0x800A, "secret.txt"},
+      {"bz.zip", zip_testing::build({bzip2, {"ok.txt", "ok"}}), 0x8009, "packed.txt"},
+      {"crc.zip", zip_testing::build({wrongCrc}), 0x800C, "crc.txt"},
+      {"plain.txt", "just text, no archive", 0x801B, "plain.txt"},
+  };
+  for (const auto& c : cases) {
+    const fs::path archive = write(scratch.path() / c.name, c.bytes);
+    const fs::path destination = scratch.path() / (std::string("out-") + c.name);
+    DialogAnswerer user("UNZIP32.DLL", {{c.shown, IDOK}});
+    EXPECT_EQ(unzip(extractLine(archive, destination)), c.code) << c.name;
+    EXPECT_TRUE(user.finished()) << c.name;
+  }
+  EXPECT_EQ(readFile(scratch.path() / "out-enc.zip" / "ok.txt"), "ok");  // the others still come out
+  EXPECT_EQ(readFile(scratch.path() / "out-bz.zip" / "ok.txt"), "ok");
+  EXPECT_FALSE(fs::exists(scratch.path() / "out-crc.zip" / "crc.txt"));
+
+  DialogAnswerer user("UNZIP32.DLL", {{"missing.zip", IDOK}});
+  EXPECT_EQ(unzip(extractLine(scratch.path() / "missing.zip", scratch.path() / "out")), 0x8018);
+  EXPECT_TRUE(user.finished());
+  EXPECT_EQ(unzip("-x a.zip b\\"), 0x801C);
+  EXPECT_EQ(unzip("-e"), 0x8019);
+}
+
+TEST_F(UnZip32, ListsSearchesAndChecksArchives) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / pathOf("一覧 書庫.zip"), japaneseArchive());
+  std::string listing;
+  ASSERT_EQ(unzip("-l \"" + ansi(archive.wstring()) + "\"", &listing), 0);
+  EXPECT_NE(listing.find(ansi(L"表\\x.txt ")), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\n--------------"), std::string::npos);
+
+  const HANDLE handle = get<OpenFunction>("UnZipOpenArchive")(nullptr, ansi(archive.wstring()).c_str(), 0);
+  ASSERT_NE(handle, nullptr);
+  std::uint8_t record[558];
+  std::vector<std::string> names;
+  for (int found = get<FindFirstFunction>("UnZipFindFirst")(handle, "*.*", record); found == 0;
+       found = get<FindNextFunction>("UnZipFindNext")(handle, record))
+    names.push_back(reinterpret_cast<const char*>(record + 26));
+  EXPECT_EQ(names, (std::vector<std::string>{ansi(L"表\\x.txt"), ansi(L"Ελληνικά.txt"), "dir/"}));
+  ASSERT_EQ(get<FindFirstFunction>("UnZipFindFirst")(handle, "*.TXT", record), 0);
+  EXPECT_EQ(record[0], 6);  // "in 表" is six bytes
+  EXPECT_EQ(get<CloseFunction>("UnZipCloseArchive")(handle), 0);
+  EXPECT_NE(get<CloseFunction>("UnZipCloseArchive")(handle), 0);  // a closed handle is refused, not a crash
+  EXPECT_NE(get<FindNextFunction>("UnZipFindNext")(reinterpret_cast<HANDLE>(0x1234), record), 0);
+  EXPECT_EQ(get<OpenFunction>("UnZipOpenArchive")(nullptr, "Z:\\no\\such.zip", 0), nullptr);
+
+  Member wrongCrc{"crc.txt", "content"};
+  wrongCrc.crc = 1;
+  const fs::path damaged = write(scratch.path() / "crc.zip", zip_testing::build({wrongCrc}));
+  const auto check = get<CheckFunction>("UnZipCheckArchive");
+  EXPECT_TRUE(check(ansi(archive.wstring()).c_str(), 0));
+  EXPECT_TRUE(check(ansi(damaged.wstring()).c_str(), 0));   // its directory is whole
+  EXPECT_FALSE(check(ansi(damaged.wstring()).c_str(), 2));  // its data is not
+  EXPECT_FALSE(check(ansi((scratch.path() / "none.zip").wstring()).c_str(), 0));
+}
+
+}  // namespace
