@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "archive/extraction_win32.h"
 #include "common/wide.h"
 #include "panel/hit_zones.h"
 #include "panel/panel_commands.h"
@@ -176,14 +177,16 @@ void frmLauncher::track(int xPixels, int yPixels, bool dragOver) {
                dragOver);
 }
 
-void frmLauncher::press(int button, int xPixels, int yPixels) {
+void frmLauncher::press(int button, int xPixels, int yPixels, WPARAM keys) {
   if (!pressDrawsFrame(button, state_.hitCode)) return;
   SetCapture(hwnd());
   pressed_ = true;
   InvalidateRect(hwnd(), nullptr, FALSE);
   UpdateWindow(hwnd());
   const ScreenScale s = scale();
-  runPress(state_, store_, *this, Press{button, xPixels * s.twipsPerPixelX, yPixels * s.twipsPerPixelY, place_.top});
+  const int shift = ((keys & MK_SHIFT) ? 1 : 0) | ((keys & MK_CONTROL) ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+  runPress(state_, store_, *this,
+           Press{button, xPixels * s.twipsPerPixelX, yPixels * s.twipsPerPixelY, place_.top, shift});
   // A message box or menu may have taken the release: end the press here then.
   if (isLoaded() && !dragging_ && !anyButtonDown()) endOfPress();
 }
@@ -281,19 +284,39 @@ bool frmLauncher::shellOpen(const std::string& file, const std::string& paramete
   return shellOpenFile(hwnd(), file, parameters, folder);
 }
 
+std::string frmLauncher::openArchiveDialog() {
+  return fileBas::openFileDialog(hwnd(), kArchiveFilter, fileBas::currentFolder());
+}
+
+bool frmLauncher::folderExists(const std::string& path) { return fileBas::folderExists(path); }
+
+bool frmLauncher::makeFolder(const std::string& path) { return fileBas::makeFolder(path); }
+
+bool frmLauncher::extractLzh(const std::string& archive, const std::string& destination) {
+  return extractLzhWith(state_.lhaLibraryPath, lzhCommandLine(archive, destination));
+}
+
+bool frmLauncher::extractZip(const std::string& archive, const std::string& destination) {
+  return extractZipWith(state_.zipLibraryPath, hwnd(), zipCommandLine(archive, destination));
+}
+
+void frmLauncher::deleteToRecycleBin(const std::string& paths) { fileBas::deleteToRecycleBin(paths); }
+
+void frmLauncher::deleteCompletely(const std::string& paths) { fileBas::deleteCompletely(paths); }
+
 std::string frmLauncher::expandEnvironment(const std::string& text) { return ::expandEnvironment(text); }
 
 std::string frmLauncher::programFolder() { return fileBas::programFolder(); }
 
 bool frmLauncher::dragOverAt(POINT client) {
   track(client.x, client.y, true);
+  if (state_.hitCode == kArchive) return true;
   return isSlotCode(state_.hitCode) && state_.slot(state_.hitCode).file_name != kEmptySlotText;
 }
 
-void frmLauncher::dropped(const std::vector<std::string>& paths, int) {
-  // The modifier state matters to archive drops only.
+void frmLauncher::dropped(const std::vector<std::string>& paths, int modifiers) {
   fileBas::processPendingMessages();
-  dropFiles(state_, *this, paths);
+  dropFiles(state_, *this, paths, modifiers);
 }
 
 void frmLauncher::drawFrame(HDC dc) const {
@@ -333,9 +356,9 @@ LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         track(x, y, false);
       }
       return 0;
-    case WM_LBUTTONDOWN: press(kLeftButton, x, y); return 0;
-    case WM_RBUTTONDOWN: press(kRightButton, x, y); return 0;
-    case WM_MBUTTONDOWN: press(kMiddleButton, x, y); return 0;
+    case WM_LBUTTONDOWN: press(kLeftButton, x, y, wParam); return 0;
+    case WM_RBUTTONDOWN: press(kRightButton, x, y, wParam); return 0;
+    case WM_MBUTTONDOWN: press(kMiddleButton, x, y, wParam); return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:

@@ -43,6 +43,13 @@ class frmLauncher : public Window, public PanelHost, public DropReceiver {
   bool askYesNo(std::string_view text) override;
   std::string browseForFolder() override;
   bool startCommandLine(const std::string& commandLine, WindowState state) override;
+  std::string openArchiveDialog() override;
+  bool folderExists(const std::string& path) override;
+  bool makeFolder(const std::string& path) override;
+  bool extractLzh(const std::string& archive, const std::string& destination) override;
+  bool extractZip(const std::string& archive, const std::string& destination) override;
+  void deleteToRecycleBin(const std::string& paths) override;
+  void deleteCompletely(const std::string& paths) override;
   bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) override;
   std::string expandEnvironment(const std::string& text) override;
   std::string programFolder() override;
@@ -62,7 +69,7 @@ class frmLauncher : public Window, public PanelHost, public DropReceiver {
   void load();
   void createToolTip();
   void track(int xPixels, int yPixels, bool dragOver);
-  void press(int button, int xPixels, int yPixels);
+  void press(int button, int xPixels, int yPixels, WPARAM keys);
   void endOfPress();
   void leaveCheck();
   void followDrag();

@@ -47,6 +47,13 @@ void exitProgram(SettingsStore& store, PanelHost& host, float top) {
   host.exitProgram();
 }
 
+// Only a chosen archive goes on; any other file ends the command here.
+void archiveButton(const GlobalState& state, PanelHost& host, int shift) {
+  const std::string path = host.openArchiveDialog();
+  if (path == fileBas::kNoFile || archiveTypeOf(fileBas::fileTitleOf(path)) == ArchiveType::None) return;
+  extractArchives(state, host, {path}, shift);
+}
+
 void runLeftCommand(GlobalState& state, SettingsStore& store, PanelHost& host, const Press& press) {
   const int code = state.hitCode;
   if (isSlotCode(code)) return launchSlot(state, host, code);
@@ -57,7 +64,8 @@ void runLeftCommand(GlobalState& state, SettingsStore& store, PanelHost& host, c
     case kExit: return exitProgram(store, host, press.panelTop);
     case kDragBar:
       return host.startDrag(press.xTwips, press.yTwips);
-    default: return;  // settings, clip assist and archive are connected by their own windows
+    case kArchive: return archiveButton(state, host, press.shift);
+    default: return;  // settings and clip assist are connected by their own windows
   }
 }
 
@@ -105,8 +113,10 @@ void launchSlot(const GlobalState& state, PanelHost& host, int slot) {
   }
 }
 
-void dropFiles(GlobalState& state, PanelHost& host, const std::vector<std::string>& paths) {
-  if (isSlotCode(state.hitCode)) dropOnSlot(state, host, state.hitCode, paths);
+void dropFiles(GlobalState& state, PanelHost& host, const std::vector<std::string>& paths, int shift) {
+  if (isSlotCode(state.hitCode)) return dropOnSlot(state, host, state.hitCode, paths);
+  // Dragged text and the like carry no path: nothing to ask about, unpack or delete.
+  if (state.hitCode == kArchive && !paths.empty()) extractArchives(state, host, paths, shift);
 }
 
 int dropModifiers(bool dropShift, bool dropCtrl, bool dropAlt, bool keyShift, bool keyCtrl, bool keyAlt) {

@@ -23,6 +23,7 @@ struct Press {
   int button;
   int xTwips, yTwips;  // inside the skin
   float panelTop;      // twips
+  int shift = 0;       // modifier bits: 1 Shift, 2 Ctrl, 4 Alt
 };
 
 // Runs the command of the zone under the pointer (state.hitCode).
@@ -31,8 +32,9 @@ void runPress(GlobalState& state, SettingsStore& store, PanelHost& host, const P
 // Starts slot n by its kind, as a left press on it does.
 void launchSlot(const GlobalState& state, PanelHost& host, int slot);
 
-// Files dropped on the panel, in the drag source's order; the zone is state.hitCode.
-void dropFiles(GlobalState& state, PanelHost& host, const std::vector<std::string>& paths);
+// Files dropped on the panel, in the drag source's order, with the drop's
+// modifier bits; the zone is state.hitCode.
+void dropFiles(GlobalState& state, PanelHost& host, const std::vector<std::string>& paths, int shift);
 
 // The modifier bits of a drop (1 Shift, 2 Ctrl, 4 Alt): some drag sources do not
 // report Shift and Ctrl, so the keyboard's state at the drop counts as well.

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-enum class WindowState { Normal, Minimized };
+#include "archive/extraction.h"
 
-class PanelHost {
+// The user, starting things, and unpacking come from ExtractionHost.
+class PanelHost : public ExtractionHost {
  public:
-  virtual ~PanelHost() = default;
 
   // The window.
   virtual void doWindowOpen() = 0;
@@ -21,13 +21,10 @@ class PanelHost {
   virtual void startDrag(int xTwips, int yTwips) = 0;
   virtual void exitProgram() = 0;
 
-  // The user.
-  virtual void message(std::string_view text) = 0;
-  virtual bool askYesNo(std::string_view text) = 0;
-  virtual std::string browseForFolder() = 0;
+  // One archive chosen in the open-file dialog, or "err".
+  virtual std::string openArchiveDialog() = 0;
 
   // Starting things; each answers whether the start succeeded.
-  virtual bool startCommandLine(const std::string& commandLine, WindowState state) = 0;
   virtual bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) = 0;
   virtual std::string expandEnvironment(const std::string& text) = 0;
   virtual std::string programFolder() = 0;

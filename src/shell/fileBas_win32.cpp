@@ -145,4 +145,10 @@ void processPendingMessages() {
   }
 }
 
+std::string currentFolder() {
+  std::vector<wchar_t> folder(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
+  GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+  return text::narrow(folder.data());
+}
+
 }  // namespace fileBas

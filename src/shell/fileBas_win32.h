@@ -28,6 +28,9 @@ void deleteCompletely(std::string_view paths);
 // The open-file dialog: the chosen path, or "err".
 std::string openFileDialog(HWND owner, std::string_view filter, std::string_view startFolder);
 
+// The process's current working folder, where file dialogs start.
+std::string currentFolder();
+
 // The folder browser: the chosen folder ending in "\", or "null".
 std::string browseForFolder();
 

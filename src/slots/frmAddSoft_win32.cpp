@@ -62,12 +62,6 @@ void etchedLine(HDC dc, int left, int right, int top) {
   DeleteObject(greyBrush);
 }
 
-std::string currentFolder() {
-  std::vector<wchar_t> folder(GetCurrentDirectoryW(0, nullptr) + 1, L'\0');
-  GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
-  return text::narrow(folder.data());
-}
-
 }  // namespace
 
 frmAddSoft::frmAddSoft(GlobalState& state, SettingsStore& store, PanelHost& panel, HWND panelWindow)
@@ -155,7 +149,7 @@ void frmAddSoft::message(std::string_view text) {
 }
 
 std::string frmAddSoft::openFileDialog(std::string_view filter) {
-  return fileBas::openFileDialog(hwnd(), filter, currentFolder());
+  return fileBas::openFileDialog(hwnd(), filter, fileBas::currentFolder());
 }
 
 std::string frmAddSoft::browseForFolder() { return fileBas::browseForFolder(); }

@@ -114,14 +114,14 @@ TEST_F(Commands, ExitStoresTheCurrentTopAndDragStartsAtTheGrabPoint) {
 }
 
 TEST_F(Commands, ToolsNotYetConnectedDoNothingBeyondThePressedFrame) {
-  for (int code : {21, 40, 50}) press(code);
+  for (int code : {21, 40}) press(code);
   EXPECT_TRUE(host.calls.empty());
   EXPECT_TRUE(store.writes.empty());
 }
 
 TEST_F(Commands, DropOnAnApplicationStartsItOncePerFileWhenTheUserSaysYes) {
   state.hitCode = 5;
-  dropFiles(state, host, {"C:\\Data\\a b.txt", "C:\\データ\\表.txt", "C:\\c.txt"});
+  dropFiles(state, host, {"C:\\Data\\a b.txt", "C:\\データ\\表.txt", "C:\\c.txt"}, 0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{
                             "ask:複数のファイルが選択されています。すべて開きますか？",
                             "startMin:C:\\Tools\\viewer.exe \"C:\\Data\\a b.txt\"",
@@ -130,16 +130,16 @@ TEST_F(Commands, DropOnAnApplicationStartsItOncePerFileWhenTheUserSaysYes) {
                         }));
   host.calls.clear();
   host.answerYes = false;
-  dropFiles(state, host, {"C:\\x.txt", "C:\\y.txt"});
+  dropFiles(state, host, {"C:\\x.txt", "C:\\y.txt"}, 0);
   EXPECT_EQ(host.calls.back(), "startMin:C:\\Tools\\viewer.exe C:\\x.txt");
   EXPECT_EQ(host.calls.size(), 2u);
 }
 
 TEST_F(Commands, SingleFileDropAsksNothingAndShortcutsGetTheFileThroughTheShell) {
   state.hitCode = 1;
-  dropFiles(state, host, {"C:\\Data\\a.txt"});
+  dropFiles(state, host, {"C:\\Data\\a.txt"}, 0);
   state.hitCode = 4;
-  dropFiles(state, host, {"C:\\Data\\b c.txt"});
+  dropFiles(state, host, {"C:\\Data\\b c.txt"}, 0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{
                             "startMin:\"C:\\Program Files\\Editor\\edit.exe\" C:\\Data\\a.txt",
                             "shell:C:\\Users\\Public\\Desktop\\Editor.lnk|\"C:\\Data\\b c.txt\"|C:\\Tarvolin",
@@ -149,13 +149,13 @@ TEST_F(Commands, SingleFileDropAsksNothingAndShortcutsGetTheFileThroughTheShell)
 TEST_F(Commands, DropsOnEmptySlotsToolsOrWithoutFilesDoNothingAndFoldersOpen) {
   for (int code : {0, 7, 21, 24, 40, 60, 70}) {
     state.hitCode = code;
-    dropFiles(state, host, {"C:\\a.txt", "C:\\b.txt"});
+    dropFiles(state, host, {"C:\\a.txt", "C:\\b.txt"}, 0);
   }
   state.hitCode = 1;
-  dropFiles(state, host, {});
+  dropFiles(state, host, {}, 0);
   EXPECT_TRUE(host.calls.empty());
   state.hitCode = 2;
-  dropFiles(state, host, {"C:\\a.txt", "C:\\b.txt"});
+  dropFiles(state, host, {"C:\\a.txt", "C:\\b.txt"}, 0);
   EXPECT_EQ(host.calls, (std::vector<std::string>{"startMin:explorer.exe \"C:\\Data\\Work Files\""}));
 }
 
@@ -165,4 +165,39 @@ TEST(DropModifiers, KeyboardStateCountsWhenTheDragSourceDoesNotReportIt) {
   EXPECT_EQ(dropModifiers(false, false, false, false, true, false), 2);
   EXPECT_EQ(dropModifiers(true, false, false, false, true, false), 3);
   EXPECT_EQ(dropModifiers(false, false, true, false, false, false), 4);
+}
+
+TEST_F(Commands, ArchiveButtonExtractsOnlyAChosenArchiveWithThePressModifiers) {
+  state.lzh_tofolder = "D:\\x\\";
+  state.lzh_makefolder = 0;
+  state.lzh_openfolder = 0;
+  state.zipAvailable = true;
+  host.chosenFolder = "E:\\y\\";
+  const auto pressArchive = [&](int shift) {
+    host.calls.clear();
+    state.hitCode = 50;  // the archive button
+    runPress(state, store, host, Press{kLeftButton, 450, 90, 300, shift});
+    return host.calls;
+  };
+  EXPECT_EQ(pressArchive(3), (std::vector<std::string>{"openArchive"}));  // cancelled
+  host.chosenArchive = "C:\\notes.txt";
+  EXPECT_EQ(pressArchive(3), (std::vector<std::string>{"openArchive"}));  // no question, no deletion
+  host.chosenArchive = "C:\\in\\a b.zip";
+  EXPECT_EQ(pressArchive(2), (std::vector<std::string>{"openArchive", "browse", "zip:C:\\in\\a b.zip|E:\\y\\"}));
+  host.calls.clear();
+  runPress(state, store, host, Press{kRightButton, 450, 90, 300, 0});
+  EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(Commands, DropOnTheArchiveButtonExtractsEveryDroppedPath) {
+  state.lzh_tofolder = "D:\\x\\";
+  state.lzh_makefolder = 0;
+  state.lzh_openfolder = 0;
+  state.lhaAvailable = true;
+  state.hitCode = 50;  // the archive button
+  dropFiles(state, host, {"C:\\a.lzh", "C:\\t.txt"}, 1);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"lzh:C:\\a.lzh|D:\\x\\", "recycle:C:\\a.lzh|C:\\t.txt"}));
+  host.calls.clear();
+  dropFiles(state, host, {}, 3);  // dragged text: nothing to ask, unpack or delete
+  EXPECT_TRUE(host.calls.empty());
 }

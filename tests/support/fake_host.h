@@ -1,5 +1,6 @@
 #pragma once
 // A panel host that records every call as a line of text and answers from its fields.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,38 @@ class FakeHost : public PanelHost {
     calls.push_back("shell:" + file + "|" + parameters + "|" + folder);
     return shellSucceeds;
   }
+  std::string openArchiveDialog() override {
+    calls.push_back("openArchive");
+    return chosenArchive;
+  }
+  bool folderExists(const std::string& path) override {
+    calls.push_back("exists:" + path);
+    return std::find(existingFolders.begin(), existingFolders.end(), path) != existingFolders.end();
+  }
+  bool makeFolder(const std::string& path) override {
+    calls.push_back("mkdir:" + path);
+    return makeFolderSucceeds;
+  }
+  bool extractLzh(const std::string& archive, const std::string& destination) override {
+    calls.push_back("lzh:" + archive + "|" + destination);
+    return extractSucceeds;
+  }
+  bool extractZip(const std::string& archive, const std::string& destination) override {
+    calls.push_back("zip:" + archive + "|" + destination);
+    return extractSucceeds;
+  }
+  void deleteToRecycleBin(const std::string& paths) override { calls.push_back("recycle:" + visibleNuls(paths)); }
+  void deleteCompletely(const std::string& paths) override { calls.push_back("delete:" + visibleNuls(paths)); }
   std::string expandEnvironment(const std::string& text) override {
     return text == "%USERPROFILE%\\Documents" ? "C:\\Users\\太郎\\Documents" : text;
   }
   std::string programFolder() override { return "C:\\Tarvolin"; }
+
+  // NUL separators shown as "|".
+  static std::string visibleNuls(std::string text) {
+    std::replace(text.begin(), text.end(), '\0', '|');
+    return text;
+  }
 
   std::vector<std::string> calls;
   bool* state = nullptr;  // set to the panel's isOpen so that opening takes effect
@@ -44,4 +73,8 @@ class FakeHost : public PanelHost {
   std::string chosenFolder = "null";
   bool startSucceeds = true;
   bool shellSucceeds = true;
+  std::string chosenArchive = "err";
+  std::vector<std::string> existingFolders;
+  bool makeFolderSucceeds = true;
+  bool extractSucceeds = true;
 };

@@ -175,11 +175,10 @@ TEST_F(Unlha32, AsksBeforeReplacingAFile) {
 
 TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
   ScratchFolder scratch;
-  lzh_test::Member big{"big.bin", ""};
-  big.packed = std::string(256u << 20, 'x');
-  big.originalSize = big.packed->size();
-  big.crc = lzh_test::crc16Of(*big.packed);
-  const fs::path archive = write(scratch.path() / "big.lzh", lzh_test::archive({level0({"a.txt", "new a"}), level0(big)}));
+  constexpr int kMany = 10000;  // each a file to create: long enough to cancel in the middle
+  std::vector<std::string> members = {level0({"a.txt", "new a"})};
+  for (int i = 0; i < kMany; ++i) members.push_back(level2({"many/" + std::to_string(i) + ".txt", "content " + std::to_string(i)}));
+  const fs::path archive = write(scratch.path() / "big.lzh", lzh_test::archive(members));
   const fs::path destination = scratch.path() / "out";
   fs::create_directories(destination);
   write(destination / "a.txt", "old a");
@@ -188,7 +187,13 @@ TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
   EXPECT_EQ(extractAnsi(archive, destination), 0x8020);
   ASSERT_TRUE(user.finished());
   EXPECT_EQ(readFile(destination / "a.txt"), "new a");
-  EXPECT_EQ(std::distance(fs::directory_iterator(destination), fs::directory_iterator()), 1);
+  int extracted = 0;
+  for (const auto& entry : fs::directory_iterator(destination / "many")) {
+    ++extracted;
+    const std::string stem = entry.path().stem().string();
+    EXPECT_EQ(readFile(entry.path()), "content " + stem) << "a member left behind unfinished: " << entry.path();
+  }
+  EXPECT_LT(extracted, kMany);
 }
 
 }  // namespace

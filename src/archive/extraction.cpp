@@ -1,0 +1,96 @@
+#include "archive/extraction.h"
+
+#include <algorithm>
+
+#include "shell/fileBas.h"
+
+namespace {
+
+constexpr int kShift = 1;
+constexpr int kCtrl = 2;
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+  return out;
+}
+
+std::string defaultFolderQuestion(const std::string& folder) {
+  return "規定のﾌｫﾙﾀﾞ" + folder + "\rに解凍しますよろしいですか？";
+}
+
+// With Ctrl: the browser until a folder is chosen or the default is accepted.
+std::string chooseDestination(const GlobalState& state, ExtractionHost& host) {
+  for (;;) {
+    const std::string chosen = host.browseForFolder();
+    if (chosen != fileBas::kNoFolder) return chosen;
+    if (host.askYesNo(defaultFolderQuestion(state.lzh_tofolder))) return state.lzh_tofolder;
+  }
+}
+
+// The folder an archive goes into; empty when its own folder could not be made.
+std::string targetFolder(const GlobalState& state, ExtractionHost& host, const std::string& destination,
+                         const std::string& title) {
+  if (state.lzh_makefolder != 1) return destination;
+  const std::string folder = destination + title.substr(0, title.size() - 4) + "\\";
+  if (host.folderExists(folder) || host.makeFolder(folder)) return folder;
+  host.message(folderFailedMessage(folder));
+  return {};
+}
+
+bool unpack(const GlobalState& state, ExtractionHost& host, ArchiveType type, const std::string& archive,
+            const std::string& target) {
+  if (type == ArchiveType::Lzh && state.lhaAvailable) return host.extractLzh(archive, target);
+  if (type == ArchiveType::Zip && state.zipAvailable) return host.extractZip(archive, target);
+  return false;
+}
+
+void deletePaths(const GlobalState& state, ExtractionHost& host, const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  std::string joined;
+  for (const std::string& path : paths) joined += (joined.empty() ? "" : std::string(1, '\0')) + path;
+  if (state.lzh_killmode == 0) host.deleteToRecycleBin(joined);
+  else if (state.lzh_killmode == 1) host.deleteCompletely(joined);
+}
+
+}  // namespace
+
+ArchiveType archiveTypeOf(std::string_view name) {
+  if (name.size() < 4) return ArchiveType::None;
+  const std::string tail = lowerAscii(name.substr(name.size() - 4));
+  if (tail == ".lzh") return ArchiveType::Lzh;
+  if (tail == ".zip") return ArchiveType::Zip;
+  return ArchiveType::None;
+}
+
+std::string lzhCommandLine(const std::string& archive, const std::string& destination) {
+  return " e " + fileBas::quoteIfNeeded(archive) + " " + fileBas::quoteIfNeeded(destination);
+}
+
+std::string zipCommandLine(const std::string& archive, const std::string& destination) {
+  return "-e " + fileBas::quoteIfNeeded(archive) + " " + fileBas::quoteIfNeeded(destination);
+}
+
+std::string folderFailedMessage(const std::string& folder) {
+  return "解凍先のフォルダを作成できませんでした。\r\n" + folder;
+}
+
+void extractArchives(const GlobalState& state, ExtractionHost& host, const std::vector<std::string>& paths, int shift) {
+  const bool choose = shift == kCtrl || shift == (kCtrl | kShift);
+  const bool remove = shift == kShift || shift == (kCtrl | kShift);
+  const std::string destination = choose ? chooseDestination(state, host) : state.lzh_tofolder;
+  std::vector<std::string> deletable;
+  for (const std::string& path : paths) {
+    const std::string title = fileBas::fileTitleOf(path);
+    const ArchiveType type = archiveTypeOf(title);
+    if (type == ArchiveType::None) {
+      deletable.push_back(path);
+      continue;
+    }
+    const std::string target = targetFolder(state, host, destination, title);
+    if (target.empty()) continue;  // kept: it was not unpacked
+    if (unpack(state, host, type, path, target)) deletable.push_back(path);
+    if (state.lzh_openfolder == 1) host.startCommandLine("explorer.exe " + target, WindowState::Normal);
+  }
+  if (remove) deletePaths(state, host, deletable);
+}
