@@ -11,13 +11,14 @@ namespace {
 using archiver::MemberStatus;
 
 constexpr std::uint64_t kLargeMember = 4 * 1024 * 1024;
+constexpr std::uint64_t kProgressStep = 1024 * 1024;
 
 // Counts and checksums what the decoder produces and refuses to pass the declared
 // size. Large deflated members are checksummed and written on a second thread.
 class CheckedOutput {
  public:
-  CheckedOutput(std::uint64_t limit, archiver::ByteSink& sink, BackgroundWriter* behind)
-      : limit_(limit), sink_(sink), behind_(behind) {
+  CheckedOutput(std::uint64_t limit, archiver::ByteSink& sink, BackgroundWriter* behind, const MemberProgress* progress)
+      : limit_(limit), sink_(sink), behind_(behind), progress_(progress) {
     if (behind_) behind_->start(sink_);
   }
   ~CheckedOutput() { settle(); }
@@ -30,6 +31,10 @@ class CheckedOutput {
       return false;
     }
     total_ += block.size();
+    if (progress_ && total_ - reported_ >= kProgressStep) {
+      reported_ = total_;
+      if (!(*progress_)(total_)) return (cancelled_ = true, false);
+    }
     if (behind_) return behind_->post(block);
     crc_ = crc32Of(crc_, block);
     return sink_.write(block.data(), block.size());
@@ -47,6 +52,7 @@ class CheckedOutput {
   std::uint64_t total() const { return total_; }
   std::uint32_t crc() const { return crc_; }
   bool overflow() const { return overflow_; }
+  bool cancelled() const { return cancelled_; }
   // The second thread's sink refused a block the decoder had already passed on.
   bool refused() const { return refused_; }
 
@@ -54,8 +60,11 @@ class CheckedOutput {
   std::uint64_t limit_;
   archiver::ByteSink& sink_;
   BackgroundWriter* behind_;
+  const MemberProgress* progress_;
   bool refused_ = false;
+  bool cancelled_ = false;
   std::uint64_t total_ = 0;
+  std::uint64_t reported_ = 0;
   std::uint32_t crc_ = 0;
   bool overflow_ = false;
 };
@@ -89,6 +98,7 @@ MemberResult judge(const Entry& entry, const StreamResult& result, const Checked
     case StreamStatus::Corrupt: return {MemberStatus::Corrupt, "damaged compressed data / 圧縮データが壊れています"};
     case StreamStatus::Stopped:
       if (output.overflow()) return {MemberStatus::Corrupt, "larger than declared / 宣言より大きいデータ"};
+      if (output.cancelled()) return {MemberStatus::Skipped, "cancelled / 中止"};
       return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"};
     case StreamStatus::Ended: break;
   }
@@ -123,7 +133,8 @@ std::optional<MemberResult> refusal(const Entry& entry) {
   return std::nullopt;
 }
 
-MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink, BackgroundWriter* behind) {
+MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink, BackgroundWriter* behind,
+                          const MemberProgress* progress) {
   if (auto refused = refusal(entry)) return *refused;
   if (!entry.dataOffset || *entry.dataOffset > archive.size())
     return {MemberStatus::Corrupt, "data cannot be located / データの位置が分かりません"};
@@ -132,7 +143,7 @@ MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSin
   const std::uint64_t available = archive.size() - *entry.dataOffset;
   const bool cut = entry.packedSize > available;
   ChunkReader data(archive, *entry.dataOffset, std::min(entry.packedSize, available));
-  CheckedOutput output(entry.size, sink, writerFor(entry, behind));
+  CheckedOutput output(entry.size, sink, writerFor(entry, behind), progress);
   const StreamResult result = decodeStream(entry, data, cut, output);
   output.settle();
   return judge(entry, result, output);

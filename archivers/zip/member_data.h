@@ -1,6 +1,8 @@
 #pragma once
 // One member's data: decompressed, checked against the declared size and CRC-32,
 // and passed on in large blocks.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,10 +21,15 @@ struct MemberResult {
 // Encrypted, UnsupportedMethod, or Corrupt for members whose data overlaps another's: decided before any output.
 std::optional<MemberResult> refusal(const Entry& entry);
 
+// Told how many bytes the member has produced so far, now and then, on the
+// caller's thread; false cancels the member.
+using MemberProgress = std::function<bool(std::uint64_t produced)>;
+
 // WriteFailed means the sink refused a block; nothing after that block was produced.
-// With a background writer, large deflated members are checksummed and written on its thread.
+// Skipped means progress cancelled it. With a background writer, large deflated
+// members are checksummed and written on its thread.
 MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink,
-                          BackgroundWriter* behind = nullptr);
+                          BackgroundWriter* behind = nullptr, const MemberProgress* progress = nullptr);
 
 // "Stored", "Deflate", "BZip2", … or "Method 77" for methods without a common name.
 std::string methodName(std::uint16_t method);

@@ -46,11 +46,14 @@ std::uint64_t totalSize(const Directory& directory) {
 struct Extraction {
   Source& data;
   archiver::Destination& destination;
+  archiver::ExtractCallbacks& callbacks;
   BackgroundWriter behind;
+  std::uint64_t done = 0;  // bytes of the members before this one
+  std::uint64_t total = 0;
   bool cancelled = false;
 };
 
-MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::MemberPath& path) {
+MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::MemberPath& path, const std::string& name) {
   if (auto refused = refusal(entry)) return {{}, refused->status, refused->reason};
   archiver::CreatedFile created = run.destination.create(path);
   switch (created.outcome) {
@@ -59,7 +62,11 @@ MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::Mem
     case archiver::CreateOutcome::Failed: return {{}, created.status, created.reason};
     case archiver::CreateOutcome::Created: break;
   }
-  const MemberResult result = decodeMember(run.data, entry, *created.file, &run.behind);
+  const MemberProgress progress = [&](std::uint64_t produced) {
+    return run.callbacks.progress(name, run.done + produced, run.total);
+  };
+  const MemberResult result = decodeMember(run.data, entry, *created.file, &run.behind, &progress);
+  if (result.status == MemberStatus::Skipped) run.cancelled = true;
   if (result.status == MemberStatus::WriteFailed) return {{}, result.status, created.file->error()};
   if (result.status != MemberStatus::Ok) return {{}, result.status, result.reason};
   if (!created.file->commit(entry.mtime, entry.readOnly)) return {{}, MemberStatus::WriteFailed, created.file->error()};
@@ -77,7 +84,7 @@ MemberOutcome placeMember(Extraction& run, const Entry& entry, const std::string
   std::string reason;
   const auto path = archiver::safeMemberPath(name, reason);
   if (!path) return {{}, MemberStatus::UnsafeName, reason};
-  if (!folder) return writeFile(run, entry, *path);
+  if (!folder) return writeFile(run, entry, *path, name);
   if (!run.destination.createFolder(*path, reason)) return {{}, MemberStatus::WriteFailed, reason};
   return {};
 }
@@ -137,17 +144,15 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.fail(archiver::ArchiveFailure::Destination, destination.error());
     return report;
   }
-  Extraction run{archive->file->data(), destination, {}, false};
-  const std::uint64_t total = totalSize(archive->directory);
-  std::uint64_t done = 0;
+  Extraction run{archive->file->data(), destination, callbacks, {}, 0, totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
-    if (!callbacks.progress(memberName(entry), done, total)) {
+    if (!callbacks.progress(memberName(entry), run.done, run.total)) {
       run.cancelled = true;
       break;
     }
     report.members.push_back(extractMember(run, entry));
     if (run.cancelled) break;
-    done += entry.size;
+    run.done += entry.size;
   }
   report.cancelled = run.cancelled;
   return report;

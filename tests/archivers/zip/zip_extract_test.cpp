@@ -300,6 +300,24 @@ TEST(ZipExtract, AsksBeforeReplacingAndStopsWhenProgressSaysCancel) {
   EXPECT_FALSE(fs::exists(scratch.path() / "out/three.txt"));
 }
 
+// Progress comes inside a large member too, so Cancel works there; the member is not left behind.
+TEST(ZipExtract, ProgressInsideALargeMemberCancelsItAndLeavesNoFile) {
+  ScratchFolder scratch;
+  for (const std::uint16_t method : {0, 8}) {
+    writeArchive(scratch.path() / "big.zip",
+                 zip_testing::build({{.name = "small.txt", .content = "small"},
+                                     {.name = "big.bin", .content = noise(12 << 20, 5), .method = method}}));
+    ScriptedCallbacks callbacks;
+    callbacks.stopAfter = 5;  // two member starts, then three steps inside big.bin
+    const auto out = scratch.path() / ("out" + std::to_string(method));
+    const auto report = zip::extractArchive(scratch / "big.zip", out, callbacks);
+    EXPECT_TRUE(report.cancelled) << method;
+    EXPECT_EQ(callbacks.seen.size(), 6u) << method;
+    EXPECT_EQ(callbacks.seen.back(), "big.bin") << method;
+    EXPECT_EQ(treeOf(out), std::vector<std::string>{"small.txt"}) << method;
+  }
+}
+
 TEST(ZipList, ListsNamesSizesMethodsAndFolders) {
   ScratchFolder scratch;
   writeArchive(scratch.path() / "a.zip", zip_testing::build({{.name = "dir/", .content = ""},
