@@ -19,6 +19,7 @@ tarvolin_test(tarvolin_win32_tests
     panel/skin_image_wintest.cpp
     shell/fileBas_wintest.cpp
     shell/dialogs_wintest.cpp
+    settings/clipboard_wintest.cpp
     slots/icon_picker_wintest.cpp
     slots/frmAddSoft_wintest.cpp
     support/launcher_process_win32.cpp

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "archive/extraction_win32.h"
+#include "settings/clipboard_win32.h"
 #include "common/wide.h"
 #include "panel/hit_zones.h"
 #include "panel/panel_commands.h"
@@ -252,6 +253,31 @@ void frmLauncher::popupSlotMenu() {
     default: return;
   }
 }
+
+void frmLauncher::popupClipMenu() {
+  preparePasteItem(*this);
+  POINT pointer;
+  GetCursorPos(&pointer);
+  SetForegroundWindow(hwnd());
+  const UINT command = TrackPopupMenu(menus_.clipMenu(), TPM_RETURNCMD | TPM_NONOTIFY, pointer.x, pointer.y, 0, hwnd(),
+                                      nullptr);
+  PostMessageW(hwnd(), WM_NULL, 0, 0);
+  if (command == frmOmake::kPasteCommand) return pasteIntoClipAssist(state_, *this);
+  const int entry = static_cast<int>(command) - static_cast<int>(frmOmake::kFirstClipCommand);
+  if (entry >= 0 && entry < kClipCount) copyClipEntry(state_, *this, entry);
+}
+
+bool frmLauncher::clipboardHasText() { return clipboard::hasText(); }
+
+bool frmLauncher::clipboardHasDdeLink() { return clipboard::hasDdeLink(); }
+
+std::string frmLauncher::clipboardText() { return clipboard::text(); }
+
+void frmLauncher::putOnClipboard(const std::string& text) { clipboard::putText(hwnd(), text); }
+
+void frmLauncher::setPasteItem(const std::string& caption, bool enabled) { menus_.setPasteItem(caption, enabled); }
+
+void frmLauncher::setClipCaption(int index, const std::string& caption) { menus_.setClipCaption(index, caption); }
 
 // The dialog enables the panel again when it unloads.
 void frmLauncher::openRegisterDialog() {

@@ -8,13 +8,14 @@
 #include "panel/panel_host.h"
 #include "panel/placement.h"
 #include "panel/skin_image_win32.h"
+#include "settings/clip_assist.h"
 #include "startup/global_state.h"
 #include "startup/settings_store.h"
 
 class frmOmake;
 class frmAddSoft;
 
-class frmLauncher : public Window, public PanelHost, public DropReceiver {
+class frmLauncher : public Window, public PanelHost, public ClipAssistHost, public DropReceiver {
  public:
   frmLauncher(SettingsStore& store, frmOmake& menus);
   ~frmLauncher() override;
@@ -36,6 +37,7 @@ class frmLauncher : public Window, public PanelHost, public DropReceiver {
   void showIcon() override;
   void paintIndicator(bool on) override;
   void popupSlotMenu() override;
+  void popupClipMenu() override;
   void startDrag(int xTwips, int yTwips) override;
   void exitProgram() override;
   // PanelHost: the user and the machine.
@@ -53,6 +55,14 @@ class frmLauncher : public Window, public PanelHost, public DropReceiver {
   bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) override;
   std::string expandEnvironment(const std::string& text) override;
   std::string programFolder() override;
+
+  // ClipAssistHost
+  bool clipboardHasText() override;
+  bool clipboardHasDdeLink() override;
+  std::string clipboardText() override;
+  void putOnClipboard(const std::string& text) override;
+  void setPasteItem(const std::string& caption, bool enabled) override;
+  void setClipCaption(int index, const std::string& caption) override;
 
   // DropReceiver
   bool dragOverAt(POINT client) override;

@@ -65,7 +65,8 @@ void runLeftCommand(GlobalState& state, SettingsStore& store, PanelHost& host, c
     case kDragBar:
       return host.startDrag(press.xTwips, press.yTwips);
     case kArchive: return archiveButton(state, host, press.shift);
-    default: return;  // settings and clip assist are connected by their own windows
+    case kClipAssist: return host.popupClipMenu();
+    default: return;  // the settings button is connected by its own window
   }
 }
 

@@ -18,6 +18,8 @@ class PanelHost : public ExtractionHost {
   virtual void showIcon() = 0;
   virtual void paintIndicator(bool on) = 0;
   virtual void popupSlotMenu() = 0;
+  // The clip-assist menu at the pointer; its chosen command runs after it closed.
+  virtual void popupClipMenu() = 0;
   virtual void startDrag(int xTwips, int yTwips) = 0;
   virtual void exitProgram() = 0;
 

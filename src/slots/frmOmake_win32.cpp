@@ -42,6 +42,13 @@ void frmOmake::setClipCaption(int index, const std::string& caption) {
               kFirstClipCommand + static_cast<UINT>(index), label.c_str());
 }
 
+void frmOmake::setPasteItem(const std::string& caption, bool enabled) {
+  load();
+  const std::wstring label = menuText(caption);
+  ModifyMenuW(clipMenu_, kPasteCommand, MF_BYCOMMAND | MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED), kPasteCommand,
+              label.c_str());
+}
+
 std::wstring frmOmake::clipCaption(int index) const {
   wchar_t label[256] = {};
   GetMenuStringW(clipMenu_, kFirstClipCommand + static_cast<UINT>(index), label, 256, MF_BYCOMMAND);

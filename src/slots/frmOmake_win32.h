@@ -12,6 +12,7 @@ class frmOmake : public Window {
   // Caption of clip-assist entry clip(index), index 0 to 4.
   void setClipCaption(int index, const std::string& caption);
   std::wstring clipCaption(int index) const;
+  void setPasteItem(const std::string& caption, bool enabled);
   HMENU clipMenu() const { return clipMenu_; }
   HMENU slotMenu() const { return slotMenu_; }
 

@@ -114,9 +114,17 @@ TEST_F(Commands, ExitStoresTheCurrentTopAndDragStartsAtTheGrabPoint) {
 }
 
 TEST_F(Commands, ToolsNotYetConnectedDoNothingBeyondThePressedFrame) {
-  for (int code : {21, 40}) press(code);
+  press(21);
   EXPECT_TRUE(host.calls.empty());
   EXPECT_TRUE(store.writes.empty());
+}
+
+TEST_F(Commands, ClipAssistButtonPopsUpItsMenuOnALeftPressOnly) {
+  press(40);
+  EXPECT_EQ(host.calls, std::vector<std::string>{"clipMenu"});
+  host.calls.clear();
+  press(40, kRightButton);
+  EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(Commands, DropOnAnApplicationStartsItOncePerFileWhenTheUserSaysYes) {

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Clip assist from the panel: an entry chosen in the menu goes onto the
+# clipboard, and the paste item takes the clipboard's text into the first free entry.
+source "$(dirname "$0")/../support/e2e.sh"
+e2e_begin clip_assist "$1"
+
+e2e_reg_clear
+e2e_reg_set logo_check False
+e2e_reg_set cliplist1 '東京オフィス'
+e2e_start
+panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e_end; }
+read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
+
+# Down from nothing chosen: the paste item, then the entries 00, 01, …
+choose_from_menu() {
+  e2e_open_panel
+  xdotool mousemove 23 $((top + 48))
+  sleep 0.3
+  xdotool click 1
+  sleep 0.8
+  [ -n "${2:-}" ] && e2e_shot "$2"
+  for _ in $(seq 1 "$1"); do xdotool key Down; sleep 0.1; done
+  xdotool key Return
+  sleep 0.8
+}
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+
+choose_from_menu 3 menu  # 01 - 東京オフィス
+e2e_expect_eq "entry 01 copied" '東京オフィス' "$(clipboard)"
+
+choose_from_menu 1  # paste: into entry 00, the first free one
+printf 'other text' | xclip -i -selection clipboard
+sleep 0.5
+choose_from_menu 2  # 00, now holding the pasted text
+e2e_expect_eq "pasted entry 00 copied" '東京オフィス' "$(clipboard)"
+
+e2e_settings "$E2E_DIR/settings.txt"
+grep -q '^cliplist0=.' "$E2E_DIR/settings.txt" && e2e_fail "a pasted entry was stored before the settings' OK"
+e2e_end
