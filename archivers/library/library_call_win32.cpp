@@ -76,27 +76,10 @@ CivilTime localCivilTime(std::int64_t utcSeconds) {
   return {local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
 }
 
-std::string ansiToUtf8(const char* ansi) {
-  if (!ansi) return {};
-  const int length = MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0);
-  if (length <= 1) return {};
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide.data(), length);
-  wide.resize(static_cast<std::size_t>(length - 1));
-  return text::narrow(wide);
-}
-
-std::string utf8ToAnsi(const std::string& utf8) {
-  const std::wstring wide = text::widen(utf8);
-  if (wide.empty()) return {};
-  const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), length, nullptr, nullptr);
-  return ansi;
-}
+std::string ansiToUtf8(const char* ansi) { return ansi ? text::fromAnsi(ansi) : std::string(); }
 
 void writeOutput(const std::string& utf8, char* buffer, DWORD size) {
-  fillOutputBuffer<char>(utf8ToAnsi(utf8), buffer, size);
+  fillOutputBuffer<char>(text::toAnsi(utf8), buffer, size);
 }
 
 void writeOutput(const std::string& utf8, wchar_t* buffer, DWORD size) {

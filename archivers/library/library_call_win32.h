@@ -35,8 +35,8 @@ bool libraryRunning();
 // The user's calendar and clock for a time in seconds since 1970 (UTC).
 CivilTime localCivilTime(std::int64_t utcSeconds);
 
+// A text the caller passed in the ANSI code page; a null pointer is empty.
 std::string ansiToUtf8(const char* ansi);
-std::string utf8ToAnsi(const std::string& utf8);
 
 // Writes the output into an ANSI or UTF-16 buffer by the output buffer rule.
 void writeOutput(const std::string& utf8, char* buffer, DWORD size);

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "common/wide.h"
 #include "library/library_call_win32.h"
 #include "library/result_codes.h"
 #include "unzip32/find_record.h"
@@ -33,7 +34,7 @@ int fillNext(Search& search, void* record) {
   while (search.next < search.members.size()) {
     const archiver::ListedMember& member = search.members[search.next++];
     if (!matchesPattern(member.name, search.pattern)) continue;
-    const FindRecord found = findRecord(member, archiver::localCivilTime(member.mtime), archiver::utf8ToAnsi(member.name));
+    const FindRecord found = findRecord(member, archiver::localCivilTime(member.mtime), text::toAnsi(member.name));
     std::copy(found.begin(), found.end(), static_cast<std::uint8_t*>(record));
     return 0;
   }

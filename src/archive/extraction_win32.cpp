@@ -13,14 +13,6 @@ using UnlhaWide = int(WINAPI*)(HWND, LPCWSTR, LPWSTR, DWORD);
 
 constexpr DWORD kOutputSize = 1024;
 
-std::string toAnsi(const std::string& utf8) {
-  const std::wstring wide = text::widen(utf8);
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), size, nullptr, nullptr);
-  return ansi;
-}
-
 int callUnlha(HMODULE library, const std::string& commandLine) {
   if (const auto wide = libraryFunction<UnlhaWide>(library, "UnlhaW")) {
     std::wstring output(kOutputSize, L'\0');
@@ -29,7 +21,7 @@ int callUnlha(HMODULE library, const std::string& commandLine) {
   const auto ansi = libraryFunction<UnlhaAnsi>(library, "Unlha");
   if (!ansi) return -1;
   std::string output(kOutputSize, '\0');
-  return ansi(nullptr, toAnsi(commandLine).c_str(), output.data(), kOutputSize);
+  return ansi(nullptr, text::toAnsi(commandLine).c_str(), output.data(), kOutputSize);
 }
 
 void reportUnloadable(HWND owner, const std::string& libraryPath) {

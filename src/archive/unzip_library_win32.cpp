@@ -24,15 +24,6 @@ constexpr std::int32_t kMissingFunction = -1;
 
 HWND windowOf(WindowHandle hwnd) { return reinterpret_cast<HWND>(hwnd); }
 
-std::string toAnsi(const std::string& utf8) {
-  const std::wstring wide = text::widen(utf8);
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string ansi(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), size, nullptr, nullptr);
-  ansi.resize(static_cast<std::size_t>(size > 0 ? size - 1 : 0));
-  return ansi;
-}
-
 // The buffer as cUnZip reads it: the text in UTF-8, then NULs when the library
 // ended it with one; no NUL at all when the library filled every unit.
 template <class Char>
@@ -41,16 +32,6 @@ std::string asUtf8Buffer(std::basic_string_view<Char> units, std::size_t size, s
   std::string out = convert(units.substr(0, end));
   if (end != std::basic_string_view<Char>::npos) out.resize(std::max(out.size() + 1, size), '\0');
   return out;
-}
-
-std::string wideToUtf8(std::wstring_view wide) { return text::narrow(wide); }
-
-std::string ansiText(std::string_view ansi) {
-  if (ansi.empty()) return {};
-  const int size = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), size);
-  return text::narrow(wide);
 }
 
 }  // namespace
@@ -72,14 +53,14 @@ std::int32_t Win32UnZipLibrary::UnZip(WindowHandle hwnd, const std::string& comm
   if (const auto wide = function<UnZipWide>("UnZipW")) {
     std::wstring units(size, L'\0');
     const int result = wide(windowOf(hwnd), text::widen(commandLine).c_str(), units.data(), static_cast<DWORD>(size));
-    buffer = asUtf8Buffer<wchar_t>(units, size, wideToUtf8);
+    buffer = asUtf8Buffer<wchar_t>(units, size, text::narrow);
     return result;
   }
   const auto ansi = function<UnZipAnsi>("UnZip");
   if (!ansi) return kMissingFunction;
   std::string bytes(size, '\0');
-  const int result = ansi(windowOf(hwnd), toAnsi(commandLine).c_str(), bytes.data(), static_cast<DWORD>(size));
-  buffer = asUtf8Buffer<char>(bytes, size, ansiText);
+  const int result = ansi(windowOf(hwnd), text::toAnsi(commandLine).c_str(), bytes.data(), static_cast<DWORD>(size));
+  buffer = asUtf8Buffer<char>(bytes, size, text::fromAnsi);
   return result;
 }
 
@@ -116,18 +97,18 @@ std::int32_t Win32UnZipLibrary::UnZipSetCursorMode(std::int32_t mode) {
 std::int32_t Win32UnZipLibrary::UnZipCheckArchive(const std::string& archive, std::int32_t mode) {
   if (const auto wide = function<CheckWide>("UnZipCheckArchiveW")) return wide(text::widen(archive).c_str(), mode);
   const auto ansi = function<CheckAnsi>("UnZipCheckArchive");
-  return ansi ? ansi(toAnsi(archive).c_str(), mode) : 0;
+  return ansi ? ansi(text::toAnsi(archive).c_str(), mode) : 0;
 }
 
 std::int32_t Win32UnZipLibrary::UnZipConfigDialog(WindowHandle hwnd, std::string& buffer, std::int32_t mode) {
   const auto dialog = function<ConfigDialog>("UnZipConfigDialog");
   if (!dialog) return kMissingFunction;
   constexpr std::size_t kBufferBytes = 257 * 2;  // 257 characters of up to two bytes each
-  std::string bytes = toAnsi(buffer.substr(0, buffer.find('\0')));
+  std::string bytes = text::toAnsi(buffer.substr(0, buffer.find('\0')));
   bytes.resize(kBufferBytes, '\0');
   const int result = dialog(windowOf(hwnd), bytes.data(), mode);
-  const std::string text = ansiText(bytes.substr(0, bytes.find('\0')));
-  buffer = text + std::string(buffer.size() > text.size() ? buffer.size() - text.size() : 0, '\0');
+  const std::string chosen = text::fromAnsi(bytes.substr(0, bytes.find('\0')));
+  buffer = chosen + std::string(buffer.size() > chosen.size() ? buffer.size() - chosen.size() : 0, '\0');
   return result;
 }
 
@@ -136,13 +117,13 @@ ArchiveHandle Win32UnZipLibrary::UnZipOpenArchive(WindowHandle hwnd, const std::
   if (const auto wide = function<OpenWide>("UnZipOpenArchiveW"))
     handle = wide(windowOf(hwnd), text::widen(archive).c_str(), mode);
   else if (const auto ansi = function<OpenAnsi>("UnZipOpenArchive"))
-    handle = ansi(windowOf(hwnd), toAnsi(archive).c_str(), mode);
+    handle = ansi(windowOf(hwnd), text::toAnsi(archive).c_str(), mode);
   return reinterpret_cast<ArchiveHandle>(handle);
 }
 
 std::int32_t Win32UnZipLibrary::UnZipFindFirst(ArchiveHandle handle, const std::string& pattern, FindRecord& found) {
   const auto find = function<FindFirst>("UnZipFindFirst");
-  return find ? find(reinterpret_cast<HANDLE>(handle), toAnsi(pattern).c_str(), found.data()) : kMissingFunction;
+  return find ? find(reinterpret_cast<HANDLE>(handle), text::toAnsi(pattern).c_str(), found.data()) : kMissingFunction;
 }
 
 std::int32_t Win32UnZipLibrary::UnZipFindNext(ArchiveHandle handle, FindRecord& found) {
@@ -155,7 +136,7 @@ std::int32_t Win32UnZipLibrary::UnZipCloseArchive(ArchiveHandle handle) {
   return close ? close(reinterpret_cast<HANDLE>(handle)) : kMissingFunction;
 }
 
-std::string Win32UnZipLibrary::ansiToUtf8(std::string_view ansi) const { return ansiText(ansi); }
+std::string Win32UnZipLibrary::ansiToUtf8(std::string_view ansi) const { return text::fromAnsi(ansi); }
 
 void MessageBoxNotices::exclamation(const std::string& caption, const std::string& text) {
   MessageBoxW(owner_, text::widen(text).c_str(), text::widen(caption).c_str(), MB_OK | MB_ICONEXCLAMATION);

@@ -3,23 +3,34 @@
 #include <windows.h>
 
 namespace text {
+namespace {
 
-std::wstring widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+std::wstring toWide(UINT codePage, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int size = static_cast<int>(bytes.size());
+  const int n = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
   std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), n);
+  MultiByteToWideChar(codePage, 0, bytes.data(), size, out.data(), n);
   return out;
 }
 
-std::string narrow(std::wstring_view utf16) {
+std::string fromWide(UINT codePage, std::wstring_view utf16) {
   if (utf16.empty()) return {};
   const int size = static_cast<int>(utf16.size());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+  const int n = WideCharToMultiByte(codePage, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, out.data(), n, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, utf16.data(), size, out.data(), n, nullptr, nullptr);
   return out;
 }
+
+}  // namespace
+
+std::wstring widen(std::string_view utf8) { return toWide(CP_UTF8, utf8); }
+
+std::string narrow(std::wstring_view utf16) { return fromWide(CP_UTF8, utf16); }
+
+std::string toAnsi(std::string_view utf8) { return fromWide(CP_ACP, widen(utf8)); }
+
+std::string fromAnsi(std::string_view ansi) { return narrow(toWide(CP_ACP, ansi)); }
 
 }  // namespace text

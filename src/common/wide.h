@@ -8,4 +8,8 @@ namespace text {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
+// The ANSI code page, for callers of the old A functions; characters it lacks become '?'.
+std::string toAnsi(std::string_view utf8);
+std::string fromAnsi(std::string_view ansi);
+
 }  // namespace text

@@ -7,7 +7,12 @@
 #include <iterator>
 #include <string>
 
+#include "common/wide.h"
+
 namespace testing_support {
+
+// A text in the ANSI code page, as callers of the A functions pass it.
+inline std::string ansi(const std::wstring& wide) { return text::toAnsi(text::narrow(wide)); }
 
 inline std::filesystem::path pathOf(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));

@@ -16,6 +16,7 @@ namespace {
 
 using lzh_test::level0;
 using lzh_test::level2;
+using testing_support::ansi;
 using testing_support::DialogAnswerer;
 using testing_support::pathOf;
 using testing_support::readFile;
@@ -37,14 +38,6 @@ class Unlha32 : public ::testing::Test {
     unlhaW_ = libraryFunction<UnlhaWFunction>(library_, "UnlhaW");
     ASSERT_NE(unlha_, nullptr);
     ASSERT_NE(unlhaW_, nullptr);
-  }
-
-  static std::string ansi(const std::wstring& wide) {
-    const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(), size, nullptr, nullptr);
-    out.resize(static_cast<std::size_t>(size - 1));
-    return out;
   }
 
   // " e ARCHIVE DEST\" with both paths in double quotes, through the ANSI entry.

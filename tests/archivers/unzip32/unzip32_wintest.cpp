@@ -15,6 +15,7 @@
 
 namespace {
 
+using testing_support::ansi;
 using testing_support::DialogAnswerer;
 using testing_support::pathOf;
 using testing_support::readFile;
@@ -31,14 +32,6 @@ using FindNextFunction = int(WINAPI*)(HANDLE, void*);
 using CloseFunction = int(WINAPI*)(HANDLE);
 using GetFlagFunction = BOOL(WINAPI*)();
 using SetFlagFunction = BOOL(WINAPI*)(BOOL);
-
-std::string ansi(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, out.data(), size, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(size - 1));
-  return out;
-}
 
 fs::path write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
