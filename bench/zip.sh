@@ -10,14 +10,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${1:-7}
 work=${BENCH_WORK:-$root/build/bench-zip}
 size_mb=${BENCH_SIZE_MB:-32}
+build=${BENCH_BUILD:-$root/build/bench}  # another build directory for tarvolin-extract
 
 for tool in zip unzip bsdtar 7z python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run tools/install-deps.sh" >&2; exit 1; }
 done
 
-cmake --preset bench >/dev/null
-cmake --build --preset bench --target tarvolin-extract -- -j2 >/dev/null
-ours="$root/build/bench/bin/tarvolin-extract"
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build" --target tarvolin-extract -- -j2 >/dev/null
+ours="$build/bin/tarvolin-extract"
 limit=$((size_mb * 1024 * 1024))
 
 # Copies files from the list on standard input into $1 until they hold $limit bytes.

@@ -1,77 +1,545 @@
+// One table-driven decoder for raw Deflate (method 8) and Deflate64 (method 9).
+// Deflate64 only widens the window to 64 KiB, gives length code 285 a base of 3
+// with 16 extra bits and adds distance codes 30 and 31, so the variant lives in
+// the symbol tables and the window size, not in the decoding loop.
 #include "inflate.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace zip {
 namespace {
 
-constexpr std::size_t kOutputBlock = 256 * 1024;
+enum class Variant { Deflate, Deflate64 };
 
-class ZStream {
+constexpr std::size_t kBlock = 1024 * 1024;
+constexpr std::size_t kMaxWindow = 64 * 1024;
+constexpr std::size_t kLongestMatch = 3 + 65535;
+// Output past this point goes to the sink before the next symbol.
+constexpr std::size_t kFlushAt = kMaxWindow + kBlock;
+// Room for two literals and the longest match after the flush point, plus what
+// wide copies write beyond a match's end.
+constexpr std::size_t kBufferSize = kFlushAt + 2 + kLongestMatch + 64;
+
+// A table entry: bits 0-3 the code bits to drop, 4-8 the extra bits that follow
+// (or a sub-table's index bits), 16-31 the literal, base or sub-table offset.
+constexpr std::uint32_t kLiteral = 1u << 9;
+constexpr std::uint32_t kEndOfBlock = 1u << 10;
+constexpr std::uint32_t kSubTable = 1u << 11;
+constexpr std::uint32_t kInvalid = 1u << 12;
+
+constexpr unsigned kLiteralRoot = 11;
+constexpr unsigned kDistanceRoot = 8;
+constexpr unsigned kCodeLengthRoot = 7;
+constexpr unsigned kMaxCodeBits = 15;
+// A sub-table never needs more than 2^(15 - root) entries, and each one holds a longer code.
+constexpr std::size_t kLiteralTableSize = (std::size_t{1} << kLiteralRoot) + 288 * (1u << (kMaxCodeBits - kLiteralRoot));
+constexpr std::size_t kDistanceTableSize = (std::size_t{1} << kDistanceRoot) + 32 * (1u << (kMaxCodeBits - kDistanceRoot));
+
+constexpr std::uint32_t entry(std::uint32_t value, unsigned extra, std::uint32_t flags = 0) {
+  return value << 16 | extra << 4 | flags;
+}
+
+constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::array<std::uint8_t, 29> kLengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::array<std::uint16_t, 32> kDistanceBase = {
+    1,    2,    3,    4,    5,    7,     9,     13,    17,    25,    33,    49,    65,    97,    129,   193,
+    257,  385,  513,  769,  1025, 1537,  2049,  3073,  4097,  6145,  8193,  12289, 16385, 24577, 32769, 49153};
+constexpr std::array<std::uint8_t, 32> kDistanceExtra = {0, 0, 0, 0, 1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                                        7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
+constexpr std::array<std::uint8_t, 19> kCodeLengthOrder = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// What each symbol decodes to, before its code length is added.
+struct Symbols {
+  std::array<std::uint32_t, 288> literals{};
+  std::array<std::uint32_t, 32> distances{};
+  std::array<std::uint32_t, 19> codeLengths{};
+};
+
+Symbols symbolsOf(Variant variant) {
+  const bool wide = variant == Variant::Deflate64;
+  Symbols s;
+  for (std::uint32_t i = 0; i < 256; ++i) s.literals[i] = entry(i, 0, kLiteral);
+  s.literals[256] = kEndOfBlock;
+  for (std::size_t i = 0; i < kLengthBase.size(); ++i) s.literals[257 + i] = entry(kLengthBase[i], kLengthExtra[i]);
+  if (wide) s.literals[285] = entry(3, 16);
+  s.literals[286] = s.literals[287] = kInvalid;
+  for (std::size_t i = 0; i < kDistanceBase.size(); ++i) s.distances[i] = entry(kDistanceBase[i], kDistanceExtra[i]);
+  if (!wide) s.distances[30] = s.distances[31] = kInvalid;
+  for (std::uint32_t i = 0; i < 19; ++i) s.codeLengths[i] = entry(i, 0);
+  return s;
+}
+
+const Symbols& symbolsFor(Variant variant) {
+  static const Symbols deflate = symbolsOf(Variant::Deflate);
+  static const Symbols deflate64 = symbolsOf(Variant::Deflate64);
+  return variant == Variant::Deflate ? deflate : deflate64;
+}
+
+enum class Incomplete { Refused, OneCodeAllowed, OneOrNoCodeAllowed };
+
+// Fills a lookup table of 2^root entries, with sub-tables after it for longer codes,
+// from canonical code lengths. False for a set of lengths that is not a prefix code.
+bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const std::uint8_t* lengths,
+                unsigned count, const std::uint32_t* symbols, Incomplete incomplete) {
+  std::array<unsigned, kMaxCodeBits + 1> perLength{};
+  for (unsigned s = 0; s < count; ++s) ++perLength[lengths[s]];
+  perLength[0] = 0;
+  int left = 1;
+  unsigned codes = 0;
+  for (unsigned len = 1; len <= kMaxCodeBits; ++len) {
+    left = left * 2 - static_cast<int>(perLength[len]);
+    if (left < 0) return false;  // over-subscribed
+    codes += perLength[len];
+  }
+  if (left > 0) {
+    // Only a lone one-bit code (and, for distances, none at all) may leave codes unused.
+    const bool lone = codes == 1 && perLength[1] == 1 && incomplete != Incomplete::Refused;
+    const bool none = codes == 0 && incomplete == Incomplete::OneOrNoCodeAllowed;
+    if (!lone && !none) return false;
+  }
+  const std::size_t rootSize = std::size_t{1} << root;
+  for (std::size_t i = 0; i < rootSize; ++i) table[i] = kInvalid | 1;
+
+  // Symbols in canonical order (by length, then by value) with their codes.
+  std::array<unsigned, kMaxCodeBits + 2> start{};
+  for (unsigned len = 1; len <= kMaxCodeBits; ++len) start[len + 1] = start[len] + perLength[len];
+  std::array<std::uint16_t, 288> sorted{};
+  for (unsigned s = 0; s < count; ++s)
+    if (lengths[s]) sorted[start[lengths[s]]++] = static_cast<std::uint16_t>(s);
+  std::array<std::uint16_t, 288> code{};
+  std::uint32_t next = 0;
+  for (unsigned i = 0; i < codes; ++i) {
+    if (i > 0) next = (next + 1) << (lengths[sorted[i]] - lengths[sorted[i - 1]]);
+    code[i] = static_cast<std::uint16_t>(next);
+  }
+
+  std::size_t used = rootSize;
+  std::uint32_t subPrefix = ~0u;
+  std::size_t subOffset = 0;
+  unsigned subBits = 0;
+  for (unsigned i = 0; i < codes; ++i) {
+    const unsigned len = lengths[sorted[i]];
+    std::uint32_t reversed = 0;  // the code as the bits arrive, first bit lowest
+    for (unsigned b = 0; b < len; ++b) reversed |= ((code[i] >> b) & 1u) << (len - 1 - b);
+    const std::uint32_t value = symbols[sorted[i]];
+    if (len <= root) {
+      for (std::size_t at = reversed; at < rootSize; at += std::size_t{1} << len) table[at] = value | len;
+      continue;
+    }
+    const std::uint32_t prefix = reversed & (rootSize - 1);
+    if (prefix != subPrefix) {
+      // Codes sharing these first bits follow each other; the last of them is the longest.
+      unsigned last = i;
+      while (last + 1 < codes && code[last + 1] >> (lengths[sorted[last + 1]] - root) == code[i] >> (len - root)) ++last;
+      subBits = lengths[sorted[last]] - root;
+      subOffset = used;
+      used += std::size_t{1} << subBits;
+      if (used > capacity) return false;
+      subPrefix = prefix;
+      table[prefix] = entry(static_cast<std::uint32_t>(subOffset), subBits, kSubTable) | root;
+    }
+    const unsigned rest = len - root;
+    for (std::size_t at = reversed >> root; at < (std::size_t{1} << subBits); at += std::size_t{1} << rest)
+      table[subOffset + at] = value | rest;
+  }
+  return true;
+}
+
+struct Failure {
+  StreamStatus status;
+};
+
+inline std::uint64_t load64(const std::uint8_t* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+constexpr std::uint64_t lowBits(unsigned n) { return (std::uint64_t{1} << n) - 1; }
+
+// Tops the bit buffer up to at least 56 bits from eight bytes that are known to be there.
+inline void refillFast(const std::uint8_t*& next, std::uint64_t& bits, unsigned& count) {
+  bits |= load64(next) << count;
+  next += (63 - count) >> 3;
+  count |= 56;
+}
+
+// Copies a match; may write up to 15 bytes past its end.
+inline std::uint8_t* copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
+  const std::uint8_t* from = out - distance;
+  std::uint8_t* const end = out + length;
+  if (distance >= 16) {
+    do {
+      std::memcpy(out, from, 16);
+      out += 16;
+      from += 16;
+    } while (out < end);
+  } else if (distance >= 8) {
+    do {
+      std::memcpy(out, from, 8);
+      out += 8;
+      from += 8;
+    } while (out < end);
+  } else if (distance == 1) {
+    std::memset(out, *from, length);
+  } else {
+    // Byte by byte until the pattern repeats at a distance of eight or more.
+    for (int i = 0; i < 8; ++i) out[i] = from[i];
+    const std::size_t step = distance * ((8 + distance - 1) / distance);
+    for (out += 8; out < end; out += 8) std::memcpy(out, out - step, 8);
+  }
+  return end;
+}
+
+class Inflater {
  public:
-  ZStream() { ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
-  // Also forgets input left over from the previous stream.
-  bool reset() {
-    stream_.next_in = nullptr;
-    stream_.avail_in = 0;
-    return ok_ && inflateReset(&stream_) == Z_OK;
+  StreamResult run(ChunkReader& input, const BlockSink& sink, Variant variant) {
+    start(input, sink, variant);
+    try {
+      decode();
+      return {StreamStatus::Ended, consumed()};
+    } catch (const Failure& failure) {
+      // Bits that were never there make any stream look damaged.
+      const bool cut = failure.status == StreamStatus::Corrupt && overran();
+      return {cut ? StreamStatus::Truncated : failure.status, consumed()};
+    }
   }
-  ~ZStream() {
-    if (ok_) inflateEnd(&stream_);
-  }
-  ZStream(const ZStream&) = delete;
-  ZStream& operator=(const ZStream&) = delete;
-  bool ok() const { return ok_; }
-  z_stream* operator->() { return &stream_; }
-  z_stream* get() { return &stream_; }
 
  private:
-  z_stream stream_{};
-  bool ok_ = false;
+  void start(ChunkReader& input, const BlockSink& sink, Variant variant) {
+    input_ = &input;
+    next_ = end_ = nullptr;
+    taken_ = missing_ = 0;
+    exhausted_ = false;
+    bits_ = 0;
+    count_ = 0;
+    sink_ = &sink;
+    window_ = variant == Variant::Deflate64 ? kMaxWindow : kMaxWindow / 2;
+    symbols_ = &symbolsFor(variant);
+    fixedBuilt_ = false;
+    current_ = 0;
+    if (!buffers_[0]) {
+      for (auto& buffer : buffers_) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    }
+    base_ = out_ = flushed_ = buffers_[0].get();
+  }
+
+  // --- Input ---
+
+  bool overran() const { return missing_ * 8 > count_; }
+  std::size_t consumed() const {
+    const std::size_t unread = static_cast<std::size_t>(end_ - next_);
+    return overran() ? taken_ - unread : taken_ - unread + missing_ - count_ / 8;
+  }
+
+  bool fetch() {
+    if (exhausted_) return false;
+    const Bytes block = input_->next();
+    if (block.empty()) {
+      exhausted_ = true;
+      return false;
+    }
+    next_ = block.data();
+    end_ = next_ + block.size();
+    taken_ += block.size();
+    return true;
+  }
+
+  // Near the end of a block and past the end of the input, where zero bits stand
+  // in for the missing ones until the decoder has used one of them.
+  void refillSlow() {
+    if (overran()) throw Failure{StreamStatus::Truncated};
+    while (count_ < 56) {
+      if (next_ == end_ && !fetch()) {
+        ++missing_;
+      } else {
+        bits_ |= std::uint64_t{*next_++} << count_;
+      }
+      count_ += 8;
+    }
+  }
+
+  void refill() {
+    if (end_ - next_ >= 8)
+      refillFast(next_, bits_, count_);
+    else
+      refillSlow();
+  }
+
+  std::uint32_t take(unsigned n) {
+    if (count_ < n) refill();
+    const auto value = static_cast<std::uint32_t>(bits_ & lowBits(n));
+    bits_ >>= n;
+    count_ -= n;
+    return value;
+  }
+
+  // --- Output ---
+
+  void flush() {
+    if (out_ > flushed_ && !(*sink_)(Bytes(flushed_, static_cast<std::size_t>(out_ - flushed_))))
+      throw Failure{StreamStatus::Stopped};
+    flushed_ = out_;
+  }
+
+  // Hands the output on and continues in the other buffer behind a copy of the
+  // window, so that the block just passed on stays intact until the next one.
+  void wrap() {
+    flush();
+    current_ ^= 1;
+    std::uint8_t* const other = buffers_[current_].get();
+    std::memcpy(other, out_ - window_, window_);
+    base_ = other;
+    out_ = flushed_ = other + window_;
+  }
+
+  // --- Blocks ---
+
+  void decode() {
+    for (bool last = false; !last;) {
+      last = take(1) == 1;
+      switch (take(2)) {
+        case 0: storedBlock(); break;
+        case 1: fixedCodes(); codedBlock(); break;
+        case 2: dynamicCodes(); codedBlock(); break;
+        default: throw Failure{StreamStatus::Corrupt};
+      }
+      if (overran()) throw Failure{StreamStatus::Truncated};
+    }
+    flush();
+  }
+
+  void storedBlock() {
+    take(count_ % 8);
+    const std::uint32_t length = take(16);
+    if ((take(16) ^ 0xFFFF) != length) throw Failure{StreamStatus::Corrupt};
+    if (overran()) throw Failure{StreamStatus::Truncated};
+    std::uint32_t left = length;
+    for (; left > 0 && count_ >= 8 * (missing_ + 1); --left) {
+      if (out_ >= base_ + kFlushAt) wrap();
+      *out_++ = static_cast<std::uint8_t>(take(8));
+    }
+    if (left == 0) return;
+    bits_ = 0;  // the bytes still in the buffer are the ones copied next
+    while (left > 0) {
+      if (next_ == end_ && !fetch()) throw Failure{StreamStatus::Truncated};
+      if (out_ >= base_ + kFlushAt) wrap();
+      std::size_t n = std::min<std::size_t>(left, static_cast<std::size_t>(end_ - next_));
+      n = std::min(n, static_cast<std::size_t>(base_ + kFlushAt - out_));
+      std::memcpy(out_, next_, n);
+      out_ += n;
+      next_ += n;
+      left -= static_cast<std::uint32_t>(n);
+    }
+  }
+
+  void fixedCodes() {
+    if (fixedBuilt_) return;
+    std::array<std::uint8_t, 288 + 32> lengths{};
+    std::fill(lengths.begin(), lengths.begin() + 144, 8);
+    std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
+    std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
+    std::fill(lengths.begin() + 280, lengths.begin() + 288, 8);
+    std::fill(lengths.begin() + 288, lengths.end(), 5);
+    buildCodes(lengths.data(), 288, 32);
+    fixedBuilt_ = true;
+  }
+
+  void buildCodes(const std::uint8_t* lengths, unsigned literalCount, unsigned distanceCount) {
+    if (!buildTable(literals_.data(), literals_.size(), kLiteralRoot, lengths, literalCount,
+                    symbols_->literals.data(), Incomplete::OneCodeAllowed) ||
+        !buildTable(distances_.data(), distances_.size(), kDistanceRoot, lengths + literalCount, distanceCount,
+                    symbols_->distances.data(), Incomplete::OneOrNoCodeAllowed))
+      throw Failure{StreamStatus::Corrupt};
+  }
+
+  void dynamicCodes() {
+    fixedBuilt_ = false;
+    const unsigned literalCount = take(5) + 257;
+    const unsigned distanceCount = take(5) + 1;
+    const unsigned codeLengthCount = take(4) + 4;
+    std::array<std::uint8_t, 19> codeLengthLengths{};
+    for (unsigned i = 0; i < codeLengthCount; ++i)
+      codeLengthLengths[kCodeLengthOrder[i]] = static_cast<std::uint8_t>(take(3));
+    std::array<std::uint32_t, 1u << kCodeLengthRoot> codeLengthTable;
+    if (!buildTable(codeLengthTable.data(), codeLengthTable.size(), kCodeLengthRoot, codeLengthLengths.data(), 19,
+                    symbols_->codeLengths.data(), Incomplete::Refused))
+      throw Failure{StreamStatus::Corrupt};
+
+    std::array<std::uint8_t, 288 + 32> lengths{};
+    const unsigned total = literalCount + distanceCount;
+    for (unsigned i = 0; i < total;) {
+      if (count_ < kCodeLengthRoot + 7) refill();
+      const std::uint32_t e = codeLengthTable[bits_ & lowBits(kCodeLengthRoot)];
+      take(e & 15);
+      if (e & kInvalid) throw Failure{StreamStatus::Corrupt};
+      const unsigned symbol = e >> 16;
+      unsigned repeat = 1;
+      std::uint8_t value = static_cast<std::uint8_t>(symbol);
+      if (symbol == 16) {
+        if (i == 0) throw Failure{StreamStatus::Corrupt};  // nothing to repeat
+        value = lengths[i - 1];
+        repeat = 3 + take(2);
+      } else if (symbol == 17) {
+        value = 0;
+        repeat = 3 + take(3);
+      } else if (symbol == 18) {
+        value = 0;
+        repeat = 11 + take(7);
+      }
+      if (repeat > total - i) throw Failure{StreamStatus::Corrupt};
+      std::fill_n(lengths.begin() + i, repeat, value);
+      i += repeat;
+    }
+    if (lengths[256] == 0) throw Failure{StreamStatus::Corrupt};  // no end-of-block code
+    buildCodes(lengths.data(), literalCount, distanceCount);
+  }
+
+  // The hot loop keeps its state in locals: stores through the output pointer
+  // could otherwise alias the members and force reloads.
+  void codedBlock() {
+    const std::uint32_t* const literals = literals_.data();
+    const std::uint32_t* const distances = distances_.data();
+    const std::uint8_t* next = next_;
+    const std::uint8_t* end = end_;
+    std::uint64_t bits = bits_;
+    unsigned count = count_;
+    std::uint8_t* out = out_;
+    std::uint8_t* base = base_;
+
+    const auto save = [&] {
+      next_ = next;
+      bits_ = bits;
+      count_ = count;
+      out_ = out;
+    };
+    const auto load = [&] {
+      next = next_;
+      end = end_;
+      bits = bits_;
+      count = count_;
+      out = out_;
+      base = base_;
+    };
+    const auto top = [&] {
+      if (end - next >= 8) {
+        refillFast(next, bits, count);
+      } else {
+        save();
+        refillSlow();
+        load();
+      }
+    };
+    const auto drop = [&](unsigned n) {
+      bits >>= n;
+      count -= n;
+    };
+    const auto fail = [&](unsigned dropped) {
+      drop(dropped);
+      save();
+      throw Failure{StreamStatus::Corrupt};
+    };
+    const auto lookup = [&](const std::uint32_t* table, unsigned root) {
+      std::uint32_t e = table[bits & lowBits(root)];
+      if (e & kSubTable) {
+        drop(root);
+        e = table[(e >> 16) + (bits & lowBits((e >> 4) & 31))];
+      }
+      return e;
+    };
+
+    for (;;) {
+      if (out >= base + kFlushAt) {
+        save();
+        wrap();
+        load();
+      }
+      top();
+      std::uint32_t e = lookup(literals, kLiteralRoot);
+      if (e & kLiteral) {
+        drop(e & 15);
+        *out++ = static_cast<std::uint8_t>(e >> 16);
+        e = lookup(literals, kLiteralRoot);
+        if (e & kLiteral) {
+          drop(e & 15);
+          *out++ = static_cast<std::uint8_t>(e >> 16);
+          continue;
+        }
+      }
+      if (e & (kEndOfBlock | kInvalid)) {
+        if (e & kInvalid) fail(e & 15);
+        drop(e & 15);
+        break;
+      }
+      drop(e & 15);
+      top();
+      const unsigned lengthExtra = (e >> 4) & 31;
+      const std::size_t length = (e >> 16) + (bits & lowBits(lengthExtra));
+      drop(lengthExtra);
+      e = lookup(distances, kDistanceRoot);
+      if (e & kInvalid) fail(e & 15);
+      drop(e & 15);
+      const unsigned distanceExtra = (e >> 4) & 31;
+      const std::size_t distance = (e >> 16) + (bits & lowBits(distanceExtra));
+      drop(distanceExtra);
+      if (distance > static_cast<std::size_t>(out - base)) fail(0);
+      out = copyMatch(out, distance, length);
+    }
+    save();
+  }
+
+  ChunkReader* input_ = nullptr;
+  const std::uint8_t* next_ = nullptr;
+  const std::uint8_t* end_ = nullptr;
+  std::size_t taken_ = 0;    // bytes of all blocks fetched
+  std::size_t missing_ = 0;  // zero bytes supplied past the end
+  bool exhausted_ = false;
+  std::uint64_t bits_ = 0;   // beyond count_, only bits of the bytes at next_
+  unsigned count_ = 0;
+
+  const BlockSink* sink_ = nullptr;
+  std::size_t window_ = 0;
+  std::unique_ptr<std::uint8_t[]> buffers_[2];
+  int current_ = 0;
+  std::uint8_t* base_ = nullptr;
+  std::uint8_t* out_ = nullptr;
+  std::uint8_t* flushed_ = nullptr;
+
+  const Symbols* symbols_ = nullptr;
+  bool fixedBuilt_ = false;
+  std::array<std::uint32_t, kLiteralTableSize> literals_;
+  std::array<std::uint32_t, kDistanceTableSize> distances_;
 };
 
-// One inflater and output block per thread, reused from member to member:
-// archives of many small files would otherwise spend their time allocating.
-struct Inflater {
-  ZStream z;
-  std::unique_ptr<std::uint8_t[]> outputs[2] = {std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock),
-                                                 std::make_unique_for_overwrite<std::uint8_t[]>(kOutputBlock)};
-};
+// One inflater per thread, reused from member to member: archives of many small
+// files would otherwise spend their time allocating the output buffers.
+StreamResult inflateRaw(ChunkReader& input, const BlockSink& sink, Variant variant) {
+  thread_local std::unique_ptr<Inflater> shared;
+  thread_local bool busy = false;
+  if (busy) return std::make_unique<Inflater>()->run(input, sink, variant);  // a sink that inflates
+  if (!shared) shared = std::make_unique<Inflater>();
+  struct Claim {
+    bool& busy;
+    explicit Claim(bool& b) : busy(b) { busy = true; }
+    ~Claim() { busy = false; }
+  } claim(busy);
+  return shared->run(input, sink, variant);
+}
 
 }  // namespace
 
-StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink) {
-  thread_local Inflater inflater;
-  ZStream& z = inflater.z;
-  if (!z.reset()) return {StreamStatus::Corrupt, 0};
-  int current = 0;
-  std::size_t taken = 0;
-  bool exhausted = false;
-  for (;;) {
-    if (z->avail_in == 0 && !exhausted) {
-      const Bytes block = input.next();
-      exhausted = block.empty();
-      z->next_in = const_cast<Bytef*>(block.data());  // zlib's API is not const-correct
-      z->avail_in = static_cast<uInt>(block.size());
-      taken += block.size();
-    }
-    std::uint8_t* const output = inflater.outputs[current].get();
-    z->next_out = output;
-    z->avail_out = kOutputBlock;
-    const int rc = inflate(z.get(), Z_NO_FLUSH);
-    const std::size_t produced = kOutputBlock - z->avail_out;
-    const std::size_t consumed = taken - z->avail_in;
-    if (produced > 0) {
-      if (!sink(Bytes(output, produced))) return {StreamStatus::Stopped, consumed};
-      current ^= 1;  // the block just passed on may still be in use
-    }
-    if (rc == Z_STREAM_END) return {StreamStatus::Ended, consumed};
-    if (rc == Z_BUF_ERROR && z->avail_in == 0 && exhausted) return {StreamStatus::Truncated, consumed};
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return {StreamStatus::Corrupt, consumed};
-  }
+StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink) { return inflateRaw(input, sink, Variant::Deflate); }
+
+StreamResult inflateDeflate64(ChunkReader& input, const BlockSink& sink) {
+  return inflateRaw(input, sink, Variant::Deflate64);
 }
 
 }  // namespace zip

@@ -1,6 +1,7 @@
 #pragma once
-// Raw deflate streams: zlib for deflate, our own decoder for Deflate64.
+// Raw deflate streams, Deflate and Deflate64, through one decoder of our own.
 // Output leaves in blocks through the sink; a sink that returns false stops the stream.
+// Output alternates between two buffers: a block stays valid until the sink's next call returns.
 #include <cstddef>
 #include <functional>
 
@@ -17,9 +18,7 @@ struct StreamResult {
   std::size_t consumed;  // input bytes up to the end of the stream
 };
 
-// Output alternates between two buffers: a block stays valid until the sink's next call returns.
 StreamResult inflateDeflate(ChunkReader& input, const BlockSink& sink);
-// A block is valid only during the sink's call.
 StreamResult inflateDeflate64(ChunkReader& input, const BlockSink& sink);
 
 }  // namespace zip

@@ -69,9 +69,10 @@ class CheckedOutput {
   bool overflow_ = false;
 };
 
-// Only zlib's output stays valid one block longer (see inflate.h).
+// The inflaters' output stays valid one block longer (see inflate.h).
 BackgroundWriter* writerFor(const Entry& entry, BackgroundWriter* behind) {
-  return entry.method == kDeflate && entry.size >= kLargeMember ? behind : nullptr;
+  const bool inflated = entry.method == kDeflate || entry.method == kDeflate64;
+  return inflated && entry.size >= kLargeMember ? behind : nullptr;
 }
 
 StreamResult copyStored(ChunkReader& data, bool cut, CheckedOutput& output) {

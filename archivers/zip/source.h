@@ -36,13 +36,14 @@ class ChunkReader {
  public:
   static constexpr std::size_t kChunk = 256 * 1024;
 
-  ChunkReader(Source& source, std::uint64_t offset, std::uint64_t length)
-      : source_(source), offset_(offset), left_(length) {}
+  // Blocks of chunk bytes; tests use odd sizes to split the input anywhere.
+  ChunkReader(Source& source, std::uint64_t offset, std::uint64_t length, std::size_t chunk = kChunk)
+      : source_(source), offset_(offset), left_(length), chunk_(chunk) {}
 
   // The next block; empty once the range or the source is exhausted.
   Bytes next() {
     if (left_ == 0) return {};
-    const Bytes block = source_.read(offset_, static_cast<std::size_t>(std::min<std::uint64_t>(left_, kChunk)));
+    const Bytes block = source_.read(offset_, static_cast<std::size_t>(std::min<std::uint64_t>(left_, chunk_)));
     offset_ += block.size();
     left_ = block.empty() ? 0 : left_ - block.size();
     return block;
@@ -52,6 +53,7 @@ class ChunkReader {
   Source& source_;
   std::uint64_t offset_;
   std::uint64_t left_;
+  std::size_t chunk_;
 };
 
 }  // namespace zip
