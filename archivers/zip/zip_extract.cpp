@@ -101,8 +101,10 @@ class CoalescingSink : public archiver::ByteSink {
  public:
   explicit CoalescingSink(archiver::ByteSink& out) : out_(out) {}
   bool write(const std::uint8_t* data, std::size_t size) override {
-    if (used_ + size > kSize && !flush()) return false;
-    if (size >= kSize / 2) return out_.write(data, size);
+    const bool large = size >= kSize / 2;
+    // What is gathered goes first: a large block must not overtake it.
+    if ((large || used_ + size > kSize) && !flush()) return false;
+    if (large) return out_.write(data, size);
     std::memcpy(buffer_.get() + used_, data, size);
     used_ += size;
     return true;

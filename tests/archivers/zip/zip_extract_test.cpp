@@ -318,6 +318,26 @@ TEST(ZipExtract, ProgressInsideALargeMemberCancelsItAndLeavesNoFile) {
   }
 }
 
+// Printing keeps archive order when small members are gathered and a large block follows.
+TEST(ZipPrint, WritesEveryMemberInArchiveOrder) {
+  ScratchFolder scratch;
+  const std::string big = noise(150000, 9);  // one block: large, yet fits beside what is gathered
+  writeArchive(scratch.path() / "p.zip", zip_testing::build({{.name = "a.txt", .content = "first "},
+                                                             {.name = "b.txt", .content = "second "},
+                                                             {.name = "big.bin", .content = big, .method = 8},
+                                                             {.name = "c.txt", .content = " last", .method = 8}}));
+  struct Collected : archiver::ByteSink {
+    bool write(const std::uint8_t* data, std::size_t size) override {
+      text.append(reinterpret_cast<const char*>(data), size);
+      return true;
+    }
+    std::string text;
+  } out;
+  const auto report = zip::printArchive(scratch / "p.zip", out);
+  EXPECT_TRUE(report.ok()) << report.summary();
+  EXPECT_TRUE(out.text == "first second " + big + " last") << "printed " << out.text.size() << " bytes out of order";
+}
+
 TEST(ZipList, ListsNamesSizesMethodsAndFolders) {
   ScratchFolder scratch;
   writeArchive(scratch.path() / "a.zip", zip_testing::build({{.name = "dir/", .content = ""},
