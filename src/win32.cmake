@@ -30,6 +30,8 @@ add_library(tarvolin_win32 STATIC
   shell/fileBas_win32.cpp
   archive/extraction_win32.cpp
   settings/clipboard_win32.cpp
+  settings/frmsetting_win32.cpp
+  settings/frmabout_win32.cpp
 )
 target_include_directories(tarvolin_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
 target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core tarvolin_archive_win32 tarvolin_wide tarvolin_ui_font shell32 comdlg32 ole32 advapi32 gdi32 user32 comctl32)

@@ -20,6 +20,7 @@ tarvolin_test(tarvolin_win32_tests
     shell/fileBas_wintest.cpp
     shell/dialogs_wintest.cpp
     settings/clipboard_wintest.cpp
+    settings/frmsetting_wintest.cpp
     slots/icon_picker_wintest.cpp
     slots/frmAddSoft_wintest.cpp
     support/launcher_process_win32.cpp

@@ -14,6 +14,8 @@
 #include "panel/pointer_tracking.h"
 #include "shell/fileBas_win32.h"
 #include "shell/launch_win32.h"
+#include "settings/frmabout_win32.h"
+#include "settings/frmsetting_win32.h"
 #include "slots/frmAddSoft_win32.h"
 #include "slots/frmOmake_win32.h"
 #include "slots/slot_menu.h"
@@ -285,6 +287,15 @@ void frmLauncher::openRegisterDialog() {
   EnableWindow(hwnd(), FALSE);
   addSoft_ = std::make_unique<frmAddSoft>(state_, store_, *this, hwnd());
   addSoft_->show();
+}
+
+// The panel is closed already; the dialog enables it again when it unloads.
+void frmLauncher::showSettings() {
+  EnableWindow(hwnd(), FALSE);
+  if (!about_) about_ = std::make_unique<frmabout>(state_, hwnd());
+  if (!settings_ || !settings_->isLoaded())
+    settings_ = std::make_unique<frmsetting>(state_, store_, menus_, *about_, hwnd());
+  settings_->show();
 }
 
 void frmLauncher::startDrag(int xTwips, int yTwips) {

@@ -14,6 +14,8 @@
 
 class frmOmake;
 class frmAddSoft;
+class frmsetting;
+class frmabout;
 
 class frmLauncher : public Window, public PanelHost, public ClipAssistHost, public DropReceiver {
  public:
@@ -38,6 +40,7 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   void paintIndicator(bool on) override;
   void popupSlotMenu() override;
   void popupClipMenu() override;
+  void showSettings() override;
   void startDrag(int xTwips, int yTwips) override;
   void exitProgram() override;
   // PanelHost: the user and the machine.
@@ -94,6 +97,9 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   GlobalState state_;
   std::unique_ptr<SkinImage> skin_;
   std::unique_ptr<frmAddSoft> addSoft_;  // the register dialog, while it is open and after
+  // The About box outlives the settings dialog that opened it.
+  std::unique_ptr<frmabout> about_;
+  std::unique_ptr<frmsetting> settings_;
   HWND toolTip_ = nullptr;
   PanelDropTarget* dropTarget_ = nullptr;
   PanelPlace place_{0, 0};  // twips

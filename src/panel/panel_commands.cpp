@@ -42,6 +42,11 @@ void showDocumentFolder(const GlobalState& state, PanelHost& host) {
   startOrReport(host, folder, fileBas::explorerCommandLine(folder), WindowState::Normal);
 }
 
+void showSettings(PanelHost& host) {
+  host.doWindowClose();
+  host.showSettings();
+}
+
 void exitProgram(SettingsStore& store, PanelHost& host, float top) {
   writeReal(store, keys::windowtop, top);
   host.exitProgram();
@@ -58,6 +63,7 @@ void runLeftCommand(GlobalState& state, SettingsStore& store, PanelHost& host, c
   const int code = state.hitCode;
   if (isSlotCode(code)) return launchSlot(state, host, code);
   switch (code) {
+    case kSettings: return showSettings(host);
     case kDocumentFolder: return showDocumentFolder(state, host);
     case kExtractionFolder: return chooseExtractionFolder(state, store, host);
     case kMakeFolder: return toggleMakeFolder(state, store, host);
@@ -66,7 +72,7 @@ void runLeftCommand(GlobalState& state, SettingsStore& store, PanelHost& host, c
       return host.startDrag(press.xTwips, press.yTwips);
     case kArchive: return archiveButton(state, host, press.shift);
     case kClipAssist: return host.popupClipMenu();
-    default: return;  // the settings button is connected by its own window
+    default: return;
   }
 }
 

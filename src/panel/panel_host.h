@@ -20,6 +20,8 @@ class PanelHost : public ExtractionHost {
   virtual void popupSlotMenu() = 0;
   // The clip-assist menu at the pointer; its chosen command runs after it closed.
   virtual void popupClipMenu() = 0;
+  // Disables the panel and shows the settings dialog modeless; the dialog enables it again.
+  virtual void showSettings() = 0;
   virtual void startDrag(int xTwips, int yTwips) = 0;
   virtual void exitProgram() = 0;
 

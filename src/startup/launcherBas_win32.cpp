@@ -7,6 +7,8 @@
 #include <string>
 
 #include "panel/frmLauncher_win32.h"
+#include "settings/frmabout_win32.h"
+#include "settings/frmsetting_win32.h"
 #include "slots/frmAddSoft_win32.h"
 #include "slots/frmOmake_win32.h"
 #include "startup/frmmsg_win32.h"
@@ -66,6 +68,7 @@ int runMessageLoop(const frmmsg& notice) {
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (notice.isLoaded() && IsDialogMessageW(notice.hwnd(), &message)) continue;
     if (frmAddSoft::dialogMessage(message)) continue;
+    if (frmsetting::dialogMessage(message) || frmabout::dialogMessage(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

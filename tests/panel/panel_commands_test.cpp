@@ -113,10 +113,13 @@ TEST_F(Commands, ExitStoresTheCurrentTopAndDragStartsAtTheGrabPoint) {
   EXPECT_EQ(store.values["windowtop"], "4815");
 }
 
-TEST_F(Commands, ToolsNotYetConnectedDoNothingBeyondThePressedFrame) {
+TEST_F(Commands, SettingsButtonClosesThePanelBeforeShowingTheDialogAndWritesNothing) {
   press(21);
-  EXPECT_TRUE(host.calls.empty());
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"close", "settings"}));
   EXPECT_TRUE(store.writes.empty());
+  host.calls.clear();
+  press(21, kRightButton);
+  EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(Commands, ClipAssistButtonPopsUpItsMenuOnALeftPressOnly) {

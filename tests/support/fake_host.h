@@ -16,6 +16,7 @@ class FakeHost : public PanelHost {
   void paintIndicator(bool on) override { calls.push_back(on ? "indicator:on" : "indicator:off"); }
   void popupSlotMenu() override { calls.push_back("slotMenu"); }
   void popupClipMenu() override { calls.push_back("clipMenu"); }
+  void showSettings() override { calls.push_back("settings"); }
   void startDrag(int x, int y) override { calls.push_back("drag:" + std::to_string(x) + "," + std::to_string(y)); }
   void exitProgram() override { calls.push_back("exit"); }
   void message(std::string_view text) override { calls.push_back("message:" + std::string(text)); }

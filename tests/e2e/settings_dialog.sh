@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The settings button shuts the panel and opens the settings dialog; a box
+# unchecked with the mouse and a clip text typed in are stored by OK, and the
+# About box opens from the dialog. Keeps a screenshot of the dialog and of the box.
+source "$(dirname "$0")/../support/e2e.sh"
+e2e_begin settings_dialog "$1"
+
+BORDER=3         # the fixed single border, left, right and bottom
+CLIENT_H=301
+
+e2e_reg_clear
+e2e_reg_set logo_check False
+e2e_reg_set cliplist0 'mail@example.jp'
+e2e_start
+panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e_end; }
+read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
+
+e2e_open_panel
+xdotool mousemove 12 $((top + 22))
+sleep 0.3
+xdotool click 1
+dialog=$(e2e_box 10) || { e2e_fail "no settings dialog from the settings button"; e2e_end; }
+sleep 0.5
+read -r dx dy _ dh <<<"$(e2e_geometry "$dialog")"
+X=$((dx + BORDER))
+Y=$((dy + dh - BORDER - CLIENT_H))
+click_at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.3; xdotool click 1; sleep 0.5; }
+
+read -r px _ <<<"$(e2e_geometry "$panel")"
+e2e_expect_eq "panel shut while the dialog is open" -75 "$px"
+e2e_texts "$E2E_DIR/texts.txt"
+grep -q '^window|TarvolinSetting|Tarvolin|' "$E2E_DIR/texts.txt" || e2e_fail "the settings dialog is not listed"
+grep -q '|クリップアシスト$' "$E2E_DIR/texts.txt" || e2e_fail "the clip-assist frame is not shown"
+# The runtime text names the libraries that lie beside the program.
+libraries=()
+[ -f "$E2E_BIN/unlha32.dll" ] && libraries+=(Lzh)
+[ -f "$E2E_BIN/unzip32.dll" ] && libraries+=(Zip)
+case "${#libraries[@]}" in
+  2) runtime='Lzh , Zipが使用可能です' ;;
+  1) runtime="${libraries[0]}が使用可能です" ;;
+  *) runtime='Lzh、Zipともに利用できません' ;;
+esac
+grep -qF "|$runtime" "$E2E_DIR/texts.txt" || e2e_fail "the runtime text is not [$runtime]"
+e2e_shot settings
+
+click_at 30 106            # Check2: no Explorer after extraction
+click_at 400 73            # Text3(1)
+xdotool type --delay 40 'hello e2e'
+sleep 0.3
+
+click_at 460 276           # About this soft
+about=$(e2e_wait_title About 10) || e2e_fail "no About box from the settings dialog"
+sleep 0.5
+e2e_shot about
+if [ -n "$about" ]; then
+  read -r ax ay aw ah <<<"$(e2e_geometry "$about")"
+  xdotool mousemove $((ax + aw / 2)) $((ay + ah / 2))
+  sleep 0.3
+  xdotool key Return       # its OK button has the focus
+  sleep 0.5
+  [ -z "$(e2e_titled About)" ] || e2e_fail "the About box is still open after its OK"
+fi
+
+click_at 292 276           # OK
+[ -z "$(e2e_box 1)" ] || e2e_fail "the dialog is still open after OK"
+e2e_settings "$E2E_DIR/after.txt"
+value() { sed -n "s/^$1=//p" "$E2E_DIR/after.txt"; }
+e2e_expect_eq "lzh_openfolder unchecked" 0 "$(value lzh_openfolder)"
+e2e_expect_eq "typed clip text stored" 'hello e2e' "$(value cliplist1)"
+e2e_expect_eq "earlier clip text kept" 'mail@example.jp' "$(value cliplist0)"
+e2e_expect_eq "start logo left off" False "$(value logo_check)"
+e2e_expect_eq "colour check off" False "$(value msg_check)"
+e2e_expect_eq "make-folder kept" 1 "$(value lzh_makefolder)"
+case "$(value lzh_tofolder)" in *\\) echo "ok: extraction folder stored" ;;
+  *) e2e_fail "lzh_tofolder not stored as a folder: [$(value lzh_tofolder)]" ;; esac
+
+e2e_open_panel
+read -r px _ <<<"$(e2e_geometry "$panel")"
+e2e_expect_eq "panel opens again after OK" 0 "$px"
+e2e_end
