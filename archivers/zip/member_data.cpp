@@ -72,7 +72,9 @@ class CheckedOutput {
 // The inflaters' output stays valid one block longer (see inflate.h).
 BackgroundWriter* writerFor(const Entry& entry, BackgroundWriter* behind) {
   const bool inflated = entry.method == kDeflate || entry.method == kDeflate64;
-  return inflated && entry.size >= kLargeMember ? behind : nullptr;
+  // Barely compressed data decodes at copying speed: handing it over would cost more than it saves.
+  const bool compressed = entry.packedSize < entry.size - entry.size / 8;
+  return inflated && compressed && entry.size >= kLargeMember ? behind : nullptr;
 }
 
 StreamResult copyStored(ChunkReader& data, bool cut, CheckedOutput& output) {
