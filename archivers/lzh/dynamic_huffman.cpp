@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/match_copy.h"
 #include "decoders.h"
 
 namespace lzh {
@@ -139,7 +140,7 @@ DecodeResult decodeDynamicHuffman(BitReader& in, OutputWindow& out) {
     const unsigned high = static_cast<unsigned>(upper.decode(in));
     const std::size_t distance = ((high << 6) | in.read(6)) + 1;
     const std::size_t length = symbol - 256 + 3;
-    OutputWindow::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
+    cursor = archiver::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "common/match_copy.h"
 #include "decoders.h"
 
 namespace lzh {
@@ -55,7 +56,7 @@ void copyFromRing(std::uint8_t*& cursor, const std::uint8_t* limit, const RingCo
                   unsigned position, std::size_t length) {
   const unsigned back = (ring - position) & (code.size - 1);
   const std::size_t distance = back == 0 ? code.size : back;
-  OutputWindow::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
+  cursor = archiver::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
 }
 
 }  // namespace

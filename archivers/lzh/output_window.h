@@ -49,26 +49,6 @@ class OutputWindow {
   bool flush(std::uint8_t* cursor);
   bool finished() const { return remaining_ == 0; }
 
-  static void copyMatch(std::uint8_t*& out, std::size_t distance, std::size_t length) {
-    const std::uint8_t* from = out - distance;
-    std::uint8_t* const end = out + length;
-    if (distance >= 16) {
-      do {
-        std::memcpy(out, from, 16);
-        out += 16;
-        from += 16;
-      } while (out < end);
-    } else if (distance >= 8) {
-      do {
-        std::memcpy(out, from, 8);
-        out += 8;
-        from += 8;
-      } while (out < end);
-    } else {
-      while (out < end) *out++ = *from++;
-    }
-    out = end;
-  }
 
  private:
   void placeStop();

@@ -2,6 +2,7 @@
 // starting with the code lengths of its three codes.
 #include <algorithm>
 
+#include "common/match_copy.h"
 #include "decoders.h"
 
 namespace lzh {
@@ -135,7 +136,7 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
     }
     const std::size_t distance = static_cast<std::size_t>(position) + 1;
     if (distance > history) return DecodeResult::Corrupt;
-    OutputWindow::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
+    cursor = archiver::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
   }
 }
 

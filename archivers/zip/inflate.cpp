@@ -2,6 +2,7 @@
 // Deflate64 only widens the window to 64 KiB, gives length code 285 a base of 3
 // with 16 extra bits and adds distance codes 30 and 31, so the variant lives in
 // the symbol tables and the window size, not in the decoding loop.
+#include "common/match_copy.h"
 #include "inflate.h"
 
 #include <algorithm>
@@ -170,33 +171,6 @@ inline void refillFast(const std::uint8_t*& next, std::uint64_t& bits, unsigned&
   bits |= load64(next) << count;
   next += (63 - count) >> 3;
   count |= 56;
-}
-
-// Copies a match; may write up to 15 bytes past its end.
-inline std::uint8_t* copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
-  const std::uint8_t* from = out - distance;
-  std::uint8_t* const end = out + length;
-  if (distance >= 16) {
-    do {
-      std::memcpy(out, from, 16);
-      out += 16;
-      from += 16;
-    } while (out < end);
-  } else if (distance >= 8) {
-    do {
-      std::memcpy(out, from, 8);
-      out += 8;
-      from += 8;
-    } while (out < end);
-  } else if (distance == 1) {
-    std::memset(out, *from, length);
-  } else {
-    // Byte by byte until the pattern repeats at a distance of eight or more.
-    for (int i = 0; i < 8; ++i) out[i] = from[i];
-    const std::size_t step = distance * ((8 + distance - 1) / distance);
-    for (out += 8; out < end; out += 8) std::memcpy(out, out - step, 8);
-  }
-  return end;
 }
 
 class Inflater {
@@ -491,7 +465,7 @@ class Inflater {
       const std::size_t distance = (e >> 16) + (bits & lowBits(distanceExtra));
       drop(distanceExtra);
       if (distance > static_cast<std::size_t>(out - base)) fail(0);
-      out = copyMatch(out, distance, length);
+      out = archiver::copyMatch(out, distance, length);
     }
     save();
   }

@@ -55,3 +55,13 @@ HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, D
   SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont()), FALSE);
   return control;
 }
+
+bool keepFocusOnActivate(HWND form, WPARAM wParam, HWND& saved) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    saved = GetFocus();
+    return false;
+  }
+  if (!saved || !IsChild(form, saved)) return false;
+  SetFocus(saved);
+  return true;
+}

@@ -29,3 +29,8 @@ class Window {
 // A child control of the given class at a place in pixels, in the UI font.
 HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, int id, int x, int y,
                    int width, int height);
+
+// Keyboard focus goes back to the control that had it when the form was left
+// for a message box or a file or folder dialog. Call on WM_ACTIVATE; true when
+// the focus was set, so the default handling must not move it again.
+bool keepFocusOnActivate(HWND form, WPARAM wParam, HWND& saved);

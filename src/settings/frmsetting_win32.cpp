@@ -242,13 +242,7 @@ LRESULT frmsetting::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND: command(LOWORD(wParam), HIWORD(wParam)); return 0;
     case WM_CLOSE: model_.command3Click(); return 0;  // any other close is a Cancel
     case WM_ACTIVATE:
-      // Keyboard focus comes back to its control after the folder browser.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        focus_ = GetFocus();
-      } else if (focus_ && IsChild(hwnd(), focus_)) {
-        SetFocus(focus_);
-        return 0;
-      }
+      if (keepFocusOnActivate(hwnd(), wParam, focus_)) return 0;
       return Window::handle(message, wParam, lParam);
     default: return Window::handle(message, wParam, lParam);
   }

@@ -224,13 +224,7 @@ LRESULT frmAddSoft::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: paintLines(); return 0;
     case WM_CLOSE: model_.command4Click(); return 0;  // Alt+F4 is a Cancel
     case WM_ACTIVATE:
-      // Keyboard focus comes back to its control after a message box or a file dialog.
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        focus_ = GetFocus();
-      } else if (focus_ && IsChild(hwnd(), focus_)) {
-        SetFocus(focus_);
-        return 0;
-      }
+      if (keepFocusOnActivate(hwnd(), wParam, focus_)) return 0;
       return Window::handle(message, wParam, lParam);
     default: return Window::handle(message, wParam, lParam);
   }
