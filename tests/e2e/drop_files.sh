@@ -37,7 +37,10 @@ grep -q '|複数のファイルが選択されています。すべて開きま�
   e2e_fail "no question for several files: $(cat "$E2E_DIR/texts.txt")"
 e2e_answer_box Return
 for _ in $(seq 1 200); do [ "$(wc -l <"$log" 2>/dev/null)" = 2 ] && break; sleep 0.1; done
-e2e_expect_eq "first file" '"C:\テスト フォルダ\recorder.exe" "C:\ドロップ\書類 一.txt"' "$(sed -n 1p "$log" | tr -d '\r')"
-e2e_expect_eq "second file" '"C:\テスト フォルダ\recorder.exe" C:\ドロップ\b.txt' "$(sed -n 2p "$log" | tr -d '\r')"
+# The two programs run side by side: either may record itself first.
+recorded=$(tr -d '\r' <"$log" | sort)
+expected=$(printf '%s\n' '"C:\テスト フォルダ\recorder.exe" "C:\ドロップ\書類 一.txt"' \
+  '"C:\テスト フォルダ\recorder.exe" C:\ドロップ\b.txt' | sort)
+e2e_expect_eq "one start per file" "$expected" "$recorded"
 kill "$source_pid" 2>/dev/null
 e2e_end
