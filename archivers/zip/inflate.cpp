@@ -17,7 +17,7 @@ namespace {
 
 enum class Variant { Deflate, Deflate64 };
 
-constexpr std::size_t kBlock = 1024 * 1024;
+constexpr std::size_t kBlock = 256 * 1024;
 constexpr std::size_t kMaxWindow = 64 * 1024;
 constexpr std::size_t kLongestMatch = 3 + 65535;
 // Output past this point goes to the sink before the next symbol.

@@ -144,7 +144,7 @@ struct Input {
 
 std::vector<Input> inputs() {
   const std::size_t window = 32 * 1024;
-  const std::size_t buffer = 1024 * 1024 + 64 * 1024;  // about what the inflater hands on at once
+  const std::size_t buffer = 256 * 1024 + 64 * 1024;  // about what the inflater hands on at once
   return {
       {"empty", ""},
       {"one byte", "x"},
