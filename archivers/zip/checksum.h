@@ -1,21 +1,12 @@
 #pragma once
-// zlib's CRC-32 over blocks of any size (zlib takes at most 4 GiB a call).
-#include <zlib.h>
-
-#include <algorithm>
-#include <climits>
+// CRC-32 of ZIP members over blocks of any size: carry-less multiplication
+// where the processor has it (about twice zlib's speed), zlib's otherwise.
+#include <cstdint>
 
 #include "bytes.h"
 
 namespace zip {
 
-inline std::uint32_t crc32Of(std::uint32_t crc, Bytes block) {
-  while (!block.empty()) {
-    const auto chunk = static_cast<uInt>(std::min<std::size_t>(block.size(), UINT_MAX));
-    crc = static_cast<std::uint32_t>(crc32(crc, block.data(), chunk));
-    block = block.subspan(chunk);
-  }
-  return crc;
-}
+std::uint32_t crc32Of(std::uint32_t crc, Bytes block);
 
 }  // namespace zip
