@@ -5,6 +5,7 @@
 #include "common/library_function_win32.h"
 #include "common/wide.h"
 #include "shell/fileBas_win32.h"
+#include "shell/launch_win32.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ int callUnlha(HMODULE library, const std::string& commandLine) {
   std::string output(kOutputSize, '\0');
   return ansi(nullptr, text::toAnsi(commandLine).c_str(), output.data(), kOutputSize);
 }
-
-void reportUnloadable(HWND owner, const std::string& libraryPath) {
-  MessageBoxW(owner, text::widen(libraryFailedMessage(libraryPath)).c_str(), L"tarvolin", MB_OK | MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
 std::string libraryFailedMessage(const std::string& libraryPath) {
@@ -37,7 +33,7 @@ std::string libraryFailedMessage(const std::string& libraryPath) {
 bool extractLzhWith(const std::string& libraryPath, const std::string& commandLine) {
   const HMODULE library = LoadLibraryExW(text::widen(libraryPath).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (!library) {
-    reportUnloadable(nullptr, libraryPath);
+    showMessage(nullptr, libraryFailedMessage(libraryPath));
     return false;
   }
   const int result = callUnlha(library, commandLine);
@@ -48,7 +44,7 @@ bool extractLzhWith(const std::string& libraryPath, const std::string& commandLi
 bool extractZipWith(const std::string& libraryPath, HWND panel, const std::string& commandLine) {
   archive::Win32UnZipLibrary library(libraryPath);
   if (!library.loaded()) {
-    reportUnloadable(panel, libraryPath);
+    showMessage(panel, libraryFailedMessage(libraryPath));
     return false;
   }
   archive::MessageBoxNotices notices(panel);

@@ -240,15 +240,18 @@ void frmLauncher::paintIndicator(bool on) {
   InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
-void frmLauncher::popupSlotMenu() {
+UINT frmLauncher::trackMenu(HMENU menu, UINT flags) {
   POINT pointer;
   GetCursorPos(&pointer);
   // The menu closes on a click elsewhere only while its owner is in the foreground.
   SetForegroundWindow(hwnd());
-  const UINT command = TrackPopupMenu(menus_.slotMenu(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, pointer.x,
-                                      pointer.y, 0, hwnd(), nullptr);
+  const UINT command = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY | flags, pointer.x, pointer.y, 0, hwnd(), nullptr);
   PostMessageW(hwnd(), WM_NULL, 0, 0);
-  switch (command) {
+  return command;
+}
+
+void frmLauncher::popupSlotMenu() {
+  switch (trackMenu(menus_.slotMenu(), TPM_RIGHTBUTTON)) {
     case frmOmake::kTargetCommand: return openTargetFolder(state_, *this);
     case frmOmake::kRegisterCommand: return openRegisterDialog();
     case frmOmake::kDeleteCommand: return deleteSlotSetting(state_, store_, *this);
@@ -258,12 +261,7 @@ void frmLauncher::popupSlotMenu() {
 
 void frmLauncher::popupClipMenu() {
   preparePasteItem(*this);
-  POINT pointer;
-  GetCursorPos(&pointer);
-  SetForegroundWindow(hwnd());
-  const UINT command = TrackPopupMenu(menus_.clipMenu(), TPM_RETURNCMD | TPM_NONOTIFY, pointer.x, pointer.y, 0, hwnd(),
-                                      nullptr);
-  PostMessageW(hwnd(), WM_NULL, 0, 0);
+  const UINT command = trackMenu(menus_.clipMenu(), 0);
   if (command == frmOmake::kPasteCommand) return pasteIntoClipAssist(state_, *this);
   const int entry = static_cast<int>(command) - static_cast<int>(frmOmake::kFirstClipCommand);
   if (entry >= 0 && entry < kClipCount) copyClipEntry(state_, *this, entry);

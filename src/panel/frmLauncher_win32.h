@@ -89,6 +89,8 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   void moveTo(PanelPlace place);
   void paint();
   void openRegisterDialog();
+  // Pops a menu up at the pointer; the chosen command, or 0.
+  UINT trackMenu(HMENU menu, UINT flags);
   void drawFrame(HDC dc) const;
   ScreenScale scale() const;
 
