@@ -1,5 +1,8 @@
 #include "result_codes.h"
 
+#include <new>
+#include <stdexcept>
+
 namespace archiver {
 namespace {
 
@@ -37,6 +40,18 @@ std::int32_t resultCodeOf(const ExtractReport& report) {
   for (const MemberOutcome& member : report.members)
     if (const std::int32_t code = codeOf(member.status); code != kSuccess) return code;
   return report.cancelled ? kCancelledByUser : kSuccess;
+}
+
+std::int32_t resultCodeOf(const std::exception_ptr& error) noexcept {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return kNoMemory;
+  } catch (const std::length_error&) {
+    return kNoMemory;  // a size beyond what a container can hold
+  } catch (...) {
+    return kWriteError;
+  }
 }
 
 }  // namespace archiver

@@ -2,6 +2,7 @@
 // The result codes our libraries return: 0 for success, and the codes callers
 // of archiver libraries have long known for each kind of failure.
 #include <cstdint>
+#include <exception>
 
 #include "common/extract_types.h"
 
@@ -25,6 +26,7 @@ enum ResultCode : std::int32_t {
   kReadError = 0x801A,
   kNotArchive = 0x801B,
   kBadCommand = 0x801C,
+  kNoMemory = 0x801D,
   kAlreadyRunning = 0x801F,
   kCancelledByUser = 0x8020,
 };
@@ -32,5 +34,30 @@ enum ResultCode : std::int32_t {
 // The code for a finished extraction: the archive-wide failure, else the first
 // member that did not come out, else cancellation, else success.
 std::int32_t resultCodeOf(const ExtractReport& report);
+
+// The code for an exception that stopped a call: memory that ran out, or a write
+// that failed in a way the engines did not foresee.
+std::int32_t resultCodeOf(const std::exception_ptr& error) noexcept;
+
+// Runs the body of an exported function. Our callers are not C++ programs: an
+// exception must not reach them, it becomes the failure value instead.
+template <typename Body, typename Result>
+Result exportedCall(Body&& body, Result onException) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return onException;
+  }
+}
+
+// The same for the command functions, whose failure value depends on the exception.
+template <typename Body>
+std::int32_t exportedCommand(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return resultCodeOf(std::current_exception());
+  }
+}
 
 }  // namespace archiver

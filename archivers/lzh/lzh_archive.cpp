@@ -59,7 +59,7 @@ class ArchiveReader {
 
   // The next member's header; false at the end or when the headers break off (failure() says so).
   bool nextMember(MemberHeader& header) {
-    if (!usable() || finished_) return false;
+    if (!usable()) return false;
     std::string reason;
     const HeaderStatus status = readHeader(*file_, next_, header, reason);
     if (status != HeaderStatus::Member) {
@@ -70,6 +70,13 @@ class ArchiveReader {
       return false;
     }
     dataOffset_ = next_ + header.headerSize;
+    // Checked against what is left: a 64-bit size could wrap the offset back into the file.
+    if (header.packedSize > bytesAfter(dataOffset_)) {
+      // Reported once this member is done: nothing follows a member cut short.
+      failure_ = kCutShort;
+      failureKind_ = archiver::ArchiveFailure::Damaged;
+      return true;
+    }
     next_ = dataOffset_ + header.packedSize;
     return true;
   }
@@ -77,10 +84,7 @@ class ArchiveReader {
   Decoded decode(const MemberHeader& header, archiver::ByteSink& sink, archiver::ExtractCallbacks* callbacks) {
     const Method* method = findMethod(header.method);
     if (!method) return {MemberStatus::UnsupportedMethod, header.method};
-    if (dataOffset_ + header.packedSize > file_->size()) {
-      finished_ = true;  // nothing follows a member cut short
-      return {MemberStatus::Truncated, "書庫が途中で切れています (archive ends inside the member)"};
-    }
+    if (header.packedSize > bytesAfter(dataOffset_)) return {MemberStatus::Truncated, kCutShort};
     CheckedSink checked(sink, callbacks, header);
     switch (decodeMember(*method, *file_, dataOffset_, header.packedSize, header.originalSize, checked, workspace_)) {
       case DecodeResult::Ok: break;
@@ -95,6 +99,10 @@ class ArchiveReader {
   }
 
  private:
+  static constexpr const char* kCutShort = "書庫が途中で切れています (archive ends inside the member)";
+
+  std::uint64_t bytesAfter(std::uint64_t offset) const { return offset < file_->size() ? file_->size() - offset : 0; }
+
   void start() {
     if (!file_) return;
     const auto first = findFirstHeader(*file_);
@@ -113,7 +121,6 @@ class ArchiveReader {
   RawFile* file_;
   std::uint64_t next_ = 0;
   std::uint64_t dataOffset_ = 0;
-  bool finished_ = false;
   Workspace workspace_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "common/wide.h"
 #include "library/library_call_win32.h"
+#include "library/result_codes.h"
 #include "lzh/lzh_archive.h"
 
 namespace {
@@ -22,15 +23,19 @@ const archiver::LibraryInfo& library() {
 extern "C" {
 
 int WINAPI Unlha(HWND hwnd, LPCSTR commandLine, LPSTR output, DWORD size) {
-  const auto result = archiver::runCommandLine(library(), hwnd, archiver::ansiToUtf8(commandLine));
-  archiver::writeOutput(result.output, output, size);
-  return result.code;
+  return archiver::exportedCommand([&] {
+    const auto result = archiver::runCommandLine(library(), hwnd, archiver::ansiToUtf8(commandLine));
+    archiver::writeOutput(result.output, output, size);
+    return result.code;
+  });
 }
 
 int WINAPI UnlhaW(HWND hwnd, LPCWSTR commandLine, LPWSTR output, DWORD size) {
-  const auto result = archiver::runCommandLine(library(), hwnd, commandLine ? text::narrow(commandLine) : "");
-  archiver::writeOutput(result.output, output, size);
-  return result.code;
+  return archiver::exportedCommand([&] {
+    const auto result = archiver::runCommandLine(library(), hwnd, commandLine ? text::narrow(commandLine) : "");
+    archiver::writeOutput(result.output, output, size);
+    return result.code;
+  });
 }
 
 WORD WINAPI UnlhaGetVersion() { return kVersion; }

@@ -7,6 +7,7 @@
 
 #include "common/wide.h"
 #include "library/library_call_win32.h"
+#include "library/result_codes.h"
 #include "unzip32/archive_search_win32.h"
 #include "zip/zip_extract.h"
 
@@ -53,15 +54,19 @@ BOOL checkArchive(const std::string& path, int mode) {
 extern "C" {
 
 int WINAPI UnZip(HWND hwnd, LPCSTR commandLine, LPSTR output, DWORD size) {
-  const auto result = run(hwnd, archiver::ansiToUtf8(commandLine));
-  archiver::writeOutput(result.output, output, size);
-  return result.code;
+  return archiver::exportedCommand([&] {
+    const auto result = run(hwnd, archiver::ansiToUtf8(commandLine));
+    archiver::writeOutput(result.output, output, size);
+    return result.code;
+  });
 }
 
 int WINAPI UnZipW(HWND hwnd, LPCWSTR commandLine, LPWSTR output, DWORD size) {
-  const auto result = run(hwnd, commandLine ? text::narrow(commandLine) : "");
-  archiver::writeOutput(result.output, output, size);
-  return result.code;
+  return archiver::exportedCommand([&] {
+    const auto result = run(hwnd, commandLine ? text::narrow(commandLine) : "");
+    archiver::writeOutput(result.output, output, size);
+    return result.code;
+  });
 }
 
 WORD WINAPI UnZipGetVersion() { return kVersion; }
@@ -71,8 +76,12 @@ BOOL WINAPI UnZipSetBackGroundMode(BOOL mode) { return (backgroundMode = mode !=
 BOOL WINAPI UnZipGetCursorMode() { return cursorMode; }
 BOOL WINAPI UnZipSetCursorMode(BOOL mode) { return (cursorMode = mode != FALSE, TRUE); }
 
-BOOL WINAPI UnZipCheckArchive(LPCSTR archive, int mode) { return checkArchive(archiver::ansiToUtf8(archive), mode); }
-BOOL WINAPI UnZipCheckArchiveW(LPCWSTR archive, int mode) { return archive ? checkArchive(text::narrow(archive), mode) : FALSE; }
+BOOL WINAPI UnZipCheckArchive(LPCSTR archive, int mode) {
+  return archiver::exportedCall([&] { return checkArchive(archiver::ansiToUtf8(archive), mode); }, FALSE);
+}
+BOOL WINAPI UnZipCheckArchiveW(LPCWSTR archive, int mode) {
+  return archiver::exportedCall([&] { return archive ? checkArchive(text::narrow(archive), mode) : FALSE; }, FALSE);
+}
 
 // Nothing of ours needs setting; the dialog tells which library this is.
 BOOL WINAPI UnZipConfigDialog(HWND hwnd, LPSTR, int) {
@@ -82,14 +91,20 @@ BOOL WINAPI UnZipConfigDialog(HWND hwnd, LPSTR, int) {
   return TRUE;
 }
 
-HANDLE WINAPI UnZipOpenArchive(HWND, LPCSTR archive, DWORD) { return unzip32::openSearch(archiver::ansiToUtf8(archive)); }
+HANDLE WINAPI UnZipOpenArchive(HWND, LPCSTR archive, DWORD) {
+  return archiver::exportedCall([&] { return unzip32::openSearch(archiver::ansiToUtf8(archive)); }, HANDLE{});
+}
 HANDLE WINAPI UnZipOpenArchiveW(HWND, LPCWSTR archive, DWORD) {
-  return archive ? unzip32::openSearch(text::narrow(archive)) : nullptr;
+  return archiver::exportedCall([&] { return archive ? unzip32::openSearch(text::narrow(archive)) : nullptr; }, HANDLE{});
 }
 int WINAPI UnZipFindFirst(HANDLE archive, LPCSTR pattern, void* record) {
-  return unzip32::findFirst(archive, pattern ? pattern : "*.*", record);
+  return archiver::exportedCommand([&] { return unzip32::findFirst(archive, pattern ? pattern : "*.*", record); });
 }
-int WINAPI UnZipFindNext(HANDLE archive, void* record) { return unzip32::findNext(archive, record); }
-int WINAPI UnZipCloseArchive(HANDLE archive) { return unzip32::closeSearch(archive); }
+int WINAPI UnZipFindNext(HANDLE archive, void* record) {
+  return archiver::exportedCommand([&] { return unzip32::findNext(archive, record); });
+}
+int WINAPI UnZipCloseArchive(HANDLE archive) {
+  return archiver::exportedCommand([&] { return unzip32::closeSearch(archive); });
+}
 
 }  // extern "C"

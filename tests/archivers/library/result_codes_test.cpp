@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+
 namespace archiver {
 namespace {
 
@@ -53,6 +57,24 @@ TEST(ResultCodes, ArchiveFailureComesFirstThenTheFirstBadMemberThenCancellation)
     EXPECT_EQ(resultCodeOf(failed), code);
     EXPECT_FALSE(failed.ok());
   }
+}
+
+// An exception inside an exported function would end the host program, which is no C++ program.
+TEST(ResultCodes, ExceptionsBecomeFailureCodesInsteadOfLeavingTheCall) {
+  EXPECT_EQ(exportedCommand([] { return std::int32_t{kChecksum}; }), kChecksum);
+  EXPECT_EQ(exportedCommand([]() -> std::int32_t { throw std::bad_alloc(); }), kNoMemory);
+  EXPECT_EQ(exportedCommand([]() -> std::int32_t { throw std::length_error("vector"); }),
+            kNoMemory);
+  EXPECT_EQ(exportedCommand([]() -> std::int32_t {
+              throw std::filesystem::filesystem_error("write", std::make_error_code(std::errc::io_error));
+            }),
+            kWriteError);
+  EXPECT_EQ(exportedCommand([]() -> std::int32_t { throw 42; }), kWriteError);
+
+  int handle = 7;
+  EXPECT_EQ(exportedCall([&] { return &handle; }, static_cast<int*>(nullptr)), &handle);
+  EXPECT_EQ(exportedCall([]() -> int* { throw std::runtime_error("no"); }, static_cast<int*>(nullptr)), nullptr);
+  EXPECT_EQ(exportedCall([]() -> int { throw std::bad_alloc(); }, -1), -1);
 }
 
 }  // namespace

@@ -194,6 +194,35 @@ TEST(BadInput, HugeClaimedSizesEndQuicklyWithBoundedWork) {
   }
 }
 
+// Offset plus packed size wraps around 2^64 and pointed back at the same header:
+// listing, printing and extracting went round for ever.
+TEST(BadInput, APackedSizeBeyondTheFileEndsTheArchive) {
+  Member beyond{"beyond.txt", "hello"};
+  beyond.extensions = {{0x42, lzh_test::le(~std::uint64_t{0} - 2, 8) + lzh_test::le(5, 8)}};
+  Member justPast{"past.txt", "hello"};
+  justPast.extensions = {{0x42, lzh_test::le(6 + level2({"after.txt", "x"}).size() + 2, 8) + lzh_test::le(5, 8)}};
+  const std::string cases[] = {lzh_test::wrapsToItself(), archive({level2(beyond), level2({"after.txt", "x"})}),
+                               archive({level2(justPast), level2({"after.txt", "x"})})};
+  for (const std::string& bytes : cases) {
+    ScratchFolder scratch;
+    const auto result = extract(scratch, bytes);
+    EXPECT_EQ(statuses(result.report), (std::vector<MemberStatus>{MemberStatus::Truncated}));
+    EXPECT_EQ(result.report.failureKind, archiver::ArchiveFailure::Damaged);
+    EXPECT_TRUE(result.tree.empty());
+
+    std::vector<archiver::ListedMember> listed;
+    std::string reason;
+    EXPECT_FALSE(lzh::listArchive(scratch / "in.lzh", listed, reason));
+    EXPECT_EQ(listed.size(), 1u);
+    EXPECT_FALSE(reason.empty());
+
+    lzh_test::StringSink printedText;
+    const auto printed = lzh::printArchive(scratch / "in.lzh", printedText);
+    EXPECT_EQ(printed.members.size(), 1u);
+    EXPECT_FALSE(printed.ok());
+  }
+}
+
 TEST(BadInput, UnsupportedMethodsAreSkippedAndTheRestExtract) {
   ScratchFolder scratch;
   Member unknown{"unknown.bin", "???"};

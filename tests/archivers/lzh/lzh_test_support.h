@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,21 @@ inline std::string archive(const std::vector<std::string>& members) {
   std::string out;
   for (const auto& member : members) out += member;
   return out + '\0';
+}
+
+inline std::string fromHex(std::string_view hex) {
+  std::string out;
+  for (std::size_t at = 0; at + 1 < hex.size(); at += 2)
+    out += static_cast<char>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16));
+  return out;
+}
+
+// A level-2 member "loop.txt" whose 64-bit packed size, -56, takes the offset of
+// whatever follows it back to its own header.
+inline std::string wrapsToItself() {
+  return fromHex(
+      "38002d6c68302d0500000005000000000000602002d234550b00016c6f6f702e747874130042c8ffffffffffffff0500000000000000000068"
+      "656c6c6f00");
 }
 
 // Most-significant-bit-first bits, as the LZH decoders read them.

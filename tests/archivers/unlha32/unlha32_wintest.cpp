@@ -142,6 +142,25 @@ TEST_F(Unlha32, ReportsFailuresInItsOwnMessageBoxAndLeavesNoDamagedFile) {
   EXPECT_TRUE(user.finished());
 }
 
+// The member's 64-bit packed size takes the next offset back to its own header:
+// extraction, with every file to be overwritten, and listing went round for ever.
+TEST_F(Unlha32, APackedSizeBeyondTheFileEndsTheCallAsDamaged) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / "wrap.lzh", lzh_test::wrapsToItself());
+  const fs::path destination = scratch.path() / "out";
+  fs::create_directories(destination);
+  write(destination / "loop.txt", "old");
+  {
+    DialogAnswerer user("UNLHA32.DLL", {{"loop.txt", 202 /* overwrite all */}, {"wrap.lzh", IDOK}});
+    EXPECT_EQ(extractAnsi(archive, destination), 0x8017);
+    EXPECT_TRUE(user.finished());
+  }
+  EXPECT_EQ(readFile(destination / "loop.txt"), "old");
+  const std::string line = " l " + ansi(archive.wstring());
+  char buffer[1024] = {};
+  EXPECT_EQ(unlha_(nullptr, line.c_str(), buffer, sizeof buffer), 0x8017);
+}
+
 TEST_F(Unlha32, AsksBeforeReplacingAFile) {
   ScratchFolder scratch;
   const fs::path archive =
