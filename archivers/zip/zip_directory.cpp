@@ -307,16 +307,32 @@ std::optional<Descriptor> readDescriptor(Bytes archive, std::uint64_t offset, st
   return descriptor;
 }
 
+// The CRC of the bytes in front of a position, carried forward as the search
+// moves on, so that a long search sums every byte once.
+class RunningCrc {
+ public:
+  explicit RunningCrc(Bytes data) : data_(data) {}
+  std::uint32_t before(std::uint64_t pos) {
+    crc_ = zip::crc32Of(crc_, slice(data_, summed_, pos - summed_));
+    summed_ = pos;
+    return crc_;
+  }
+
+ private:
+  Bytes data_;
+  std::uint64_t summed_ = 0;
+  std::uint32_t crc_ = 0;
+};
+
 // Where a descriptor could end the data: a signed one naming the distance, or, for
 // stored data, an unsigned one whose sizes and CRC match the bytes before it.
-bool descriptorAt(Bytes rest, std::uint64_t pos, bool stored) {
+// Positions only grow from one call to the next.
+bool descriptorAt(Bytes rest, std::uint64_t pos, RunningCrc* stored) {
   if (signatureAt(rest, pos, kDescriptorSignature)) return readDescriptor(rest, pos, pos, false).has_value();
   if (!stored) return false;
   for (const bool wide : {false, true}) {
     const auto descriptor = readDescriptorAs(rest, pos, pos, wide);
-    if (descriptor && descriptor->size == pos &&
-        descriptor->crc == crc32Of(rest.subspan(0, static_cast<std::size_t>(pos))))
-      return true;
+    if (descriptor && descriptor->size == pos && descriptor->crc == stored->before(pos)) return true;
   }
   return false;
 }
@@ -334,7 +350,8 @@ std::optional<std::uint64_t> measureData(Bytes archive, const LocalHeader& local
     if (result.status != StreamStatus::Ended) return std::nullopt;
     return result.consumed;
   }
-  const bool stored = !entry.encrypted() && entry.method == kStored;
+  RunningCrc crc(rest);
+  RunningCrc* stored = !entry.encrypted() && entry.method == kStored ? &crc : nullptr;
   for (std::uint64_t pos = 0; pos + 12 <= rest.size(); ++pos)
     if (descriptorAt(rest, pos, stored)) return pos;
   return std::nullopt;
@@ -360,8 +377,9 @@ std::uint64_t firstLocalHeader(Bytes archive) {
   return archive.size();
 }
 
-std::vector<Entry> walkLocalHeaders(Bytes archive) {
-  std::vector<Entry> entries;
+Directory walkLocalHeaders(Bytes archive) {
+  Directory directory;
+  std::vector<Entry>& entries = directory.entries;
   std::uint64_t offset = firstLocalHeader(archive);
   while (auto local = readLocalHeader(archive, offset)) {
     local->entry.headerOffset = offset;
@@ -376,14 +394,16 @@ std::vector<Entry> walkLocalHeaders(Bytes archive) {
     if (!next) break;  // the member's extent is unknown, so nothing after it can be found
     offset = *next;
   }
-  return entries;
+  // Whatever stopped the walk early hides the members behind it.
+  directory.complete = offset >= archive.size();
+  return directory;
 }
 
 }  // namespace
 
 Directory readDirectory(Bytes archive) {
   if (auto central = readCentralDirectory(archive)) return {std::move(*central), true};
-  return {walkLocalHeaders(archive), false};
+  return walkLocalHeaders(archive);
 }
 
 }  // namespace zip

@@ -41,6 +41,7 @@ struct Entry {
 struct Directory {
   std::vector<Entry> entries;
   bool fromCentral = false;  // false: recovered from the local headers
+  bool complete = true;      // false: the local headers broke off before the end of the file
 };
 
 Directory readDirectory(Bytes archive);

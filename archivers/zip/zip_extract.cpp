@@ -36,6 +36,14 @@ std::optional<OpenedArchive> openArchive(const std::string& path, ExtractReport&
   return OpenedArchive{std::move(file), std::move(directory)};
 }
 
+// Members read from local headers that break off before the end: the ones found
+// still come out, but the archive is not whole.
+constexpr const char* kBrokenOff = "書庫が途中で壊れています。後ろのファイルは見つかりません (damaged archive: members after the damage are missing)";
+
+void reportBrokenOff(const Directory& directory, ExtractReport& report) {
+  if (!directory.complete) report.fail(archiver::ArchiveFailure::Damaged, kBrokenOff);
+}
+
 std::uint64_t totalSize(const Directory& directory) {
   std::uint64_t total = 0;
   for (const Entry& entry : directory.entries) total += entry.size;
@@ -157,6 +165,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     run.done += entry.size;
   }
   report.cancelled = run.cancelled;
+  reportBrokenOff(archive->directory, report);
   return report;
 }
 
@@ -169,6 +178,7 @@ bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMem
     members.push_back({name, entry.size, entry.packedSize, methodName(entry.method), entry.crc, entry.mtime,
                        isFolder(entry, name), entry.readOnly});
   }
+  if (!archive->directory.complete) return (reason = kBrokenOff, false);
   return true;
 }
 
@@ -184,6 +194,7 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
     const MemberResult result = decodeMember(archive->file->data(), entry, coalesced, &behind);
     report.members.push_back({name, result.status, result.reason});
   }
+  reportBrokenOff(archive->directory, report);
   if (!coalesced.flush()) report.fail(archiver::ArchiveFailure::Output, "output refused / 出力できません");
   return report;
 }

@@ -118,6 +118,9 @@ TEST_F(UnZip32, EachFailureHasItsResultCode) {
   Member wrongCrc{"crc.txt", "content"};
   wrongCrc.crc = 1;
   const fs::path text = write(scratch.path() / "plain.txt", "just text, no archive");
+  // No central directory, and the local headers break off inside the second member's header.
+  const std::string streamed = zip_testing::build({{"one.txt", "one"}, {"two.txt", "two"}}, {.central = false});
+  const std::string cut = streamed.substr(0, streamed.find("two.txt") - 5);
   const struct {
     const char* name;
     std::string bytes;
@@ -128,6 +131,7 @@ TEST_F(UnZip32, EachFailureHasItsResultCode) {
       {"bz.zip", zip_testing::build({bzip2, {"ok.txt", "ok"}}), 0x8009, "packed.txt"},
       {"crc.zip", zip_testing::build({wrongCrc}), 0x800C, "crc.txt"},
       {"plain.txt", "just text, no archive", 0x801B, "plain.txt"},
+      {"cut.zip", cut, 0x8017, "cut.zip"},
   };
   for (const auto& c : cases) {
     const fs::path archive = write(scratch.path() / c.name, c.bytes);
@@ -139,6 +143,7 @@ TEST_F(UnZip32, EachFailureHasItsResultCode) {
   EXPECT_EQ(readFile(scratch.path() / "out-enc.zip" / "ok.txt"), "ok");  // the others still come out
   EXPECT_EQ(readFile(scratch.path() / "out-bz.zip" / "ok.txt"), "ok");
   EXPECT_FALSE(fs::exists(scratch.path() / "out-crc.zip" / "crc.txt"));
+  EXPECT_EQ(readFile(scratch.path() / "out-cut.zip" / "one.txt"), "one");
 
   DialogAnswerer user("UNZIP32.DLL", {{"missing.zip", IDOK}});
   EXPECT_EQ(unzip(extractLine(scratch.path() / "missing.zip", scratch.path() / "out")), 0x8018);

@@ -74,6 +74,30 @@ TEST(ZipDirectory, WalksTheLocalHeadersWhenTheCentralDirectoryIsMissingOrDamaged
     EXPECT_FALSE(zip::readDirectory(bytesOf(archive)).fromCentral);
     EXPECT_EQ(contents(archive), kTwoContents);
   }
+  // The walk of the damaged and the cut archive stops at what is left of the central directory.
+  EXPECT_FALSE(zip::readDirectory(bytesOf(damaged)).complete);
+  EXPECT_FALSE(zip::readDirectory(bytesOf(cutAtEnd)).complete);
+  EXPECT_TRUE(zip::readDirectory(bytesOf(missing)).complete);
+}
+
+// Without a central directory the end of stored data is found by its unsigned descriptor:
+// positions whose sizes fit but whose CRC does not must be passed over, and a long
+// member must not make the search sum the bytes in front again for every candidate.
+TEST(ZipDirectory, FindsAnUnsignedDescriptorBehindLookAlikesInALongStoredMember) {
+  std::string content(4 << 20, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>((i * 7919) >> 5);
+  const auto lookAlike = [&](std::size_t at) {
+    std::string fields;
+    zip_testing::put32(fields, zip_testing::crcOf(content.substr(0, at)) ^ 1);
+    zip_testing::put32(fields, static_cast<std::uint32_t>(at));
+    zip_testing::put32(fields, static_cast<std::uint32_t>(at));
+    content.replace(at, fields.size(), fields);
+  };
+  for (const std::size_t at : {std::size_t{16}, std::size_t{1} << 20, content.size() - 64}) lookAlike(at);
+  const std::vector<Member> members = {{.name = "long.bin", .content = content, .descriptor = Descriptor::Unsigned},
+                                       {.name = "next.txt", .content = "after", .descriptor = Descriptor::Unsigned}};
+  const std::string archive = zip_testing::build(members, {.central = false});
+  EXPECT_EQ(contents(archive), (std::vector<std::pair<std::string, std::string>>{{"long.bin", content}, {"next.txt", "after"}}));
 }
 
 // Sizes after the data: with and without signature, 4- and 8-byte sizes, stored and deflated,

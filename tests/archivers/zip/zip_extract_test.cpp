@@ -244,6 +244,43 @@ TEST(ZipBadInput, ATruncatedArchiveKeepsWhatIsWholeAndNothingElse) {
   EXPECT_EQ(treeOf(scratch.path() / "out"), std::vector<std::string>{"first.txt"});
 }
 
+// Without a central directory only the local headers tell the members: when they
+// break off before the end of the file, the members behind the break are lost,
+// so the archive must not count as extracted, though what was found comes out.
+TEST(ZipBadInput, LocalHeadersThatBreakOffMakeTheArchiveDamaged) {
+  const std::vector<zip_testing::Member> members = {{.name = "one.txt", .content = "first"},
+                                                    {.name = "two.txt", .content = "second"},
+                                                    {.name = "three.txt", .content = "third"}};
+  const std::string whole = zip_testing::build(members, {.central = false});
+  const std::size_t third = whole.find("PK\x03\x04", whole.find("two.txt"));
+  std::string badSignature = whole;
+  badSignature[third + 3] = 'X';
+  const std::string cases[] = {whole.substr(0, third + 10), whole.substr(0, third + 32), badSignature};
+  for (const std::string& bytes : cases) {
+    ScratchFolder scratch;
+    writeArchive(scratch.path() / "cut.zip", bytes);
+    archiver::ExtractCallbacks callbacks;
+    const auto report = zip::extractArchive(scratch / "cut.zip", scratch / "out", callbacks);
+    EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"one.txt", MemberStatus::Ok},
+                                                                     {"two.txt", MemberStatus::Ok}}));
+    EXPECT_EQ(report.failureKind, archiver::ArchiveFailure::Damaged);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(treeOf(scratch.path() / "out"), (std::vector<std::string>{"one.txt", "two.txt"}));
+
+    std::vector<archiver::ListedMember> listed;
+    std::string reason;
+    EXPECT_FALSE(zip::listArchive(scratch / "cut.zip", listed, reason));
+    EXPECT_EQ(listed.size(), 2u);
+    EXPECT_FALSE(reason.empty());
+  }
+  ScratchFolder scratch;
+  writeArchive(scratch.path() / "whole.zip", whole);
+  archiver::ExtractCallbacks callbacks;
+  const auto report = zip::extractArchive(scratch / "whole.zip", scratch / "out", callbacks);
+  EXPECT_TRUE(report.ok()) << report.summary();
+  EXPECT_EQ(report.members.size(), 3u);
+}
+
 TEST(ZipBadInput, SaysWhenTheFileIsNoZipArchive) {
   ScratchFolder scratch;
   writeArchive(scratch.path() / "text.zip", "this is not an archive at all");

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Reading a ZIP that has no central directory, whose one stored member ends in an
+# unsigned data descriptor: the reader must find the member's end by looking at
+# every position once. Prints the median time of `tarvolin-extract -l` beside the
+# median time of reading the same file with `cat`, and their ratio.
+#   bench/zip_no_directory.sh [size in MiB] [rounds]    (defaults 100 and 5)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+size_mb=${1:-100}
+rounds=${2:-5}
+work=${BENCH_WORK:-$root/build/bench-zip}
+build=${BENCH_BUILD:-$root/build/bench}
+
+cmake --preset bench -B "$build" >/dev/null
+cmake --build "$build" --target tarvolin-extract -- -j2 >/dev/null
+mkdir -p "$work"
+archive=$work/no-directory-$size_mb.zip
+
+python3 - "$archive" "$size_mb" <<'PY'
+import os, random, struct, sys, zlib
+path, size = sys.argv[1], int(sys.argv[2]) << 20
+if os.path.exists(path) and os.path.getsize(path) > size:
+    sys.exit(0)
+data = random.Random(1).randbytes(size)
+name = b"data.bin"
+local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 8, 0, 0, 0, 0, 0, 0, len(name), 0) + name
+descriptor = struct.pack("<III", zlib.crc32(data), size, size)
+with open(path, "wb") as out:
+    out.write(local + data + descriptor)
+PY
+
+python3 - "$rounds" "$build/bin/tarvolin-extract" "$archive" <<'PY'
+import statistics, subprocess, sys, time
+rounds, ours, archive = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+
+def timed(command):
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+plain, listing = [], []
+for _ in range(rounds):
+    plain.append(timed(["cat", archive]))
+    listing.append(timed([ours, "-l", archive]))
+p, l = statistics.median(plain), statistics.median(listing)
+print(f"plain read {p:.3f} s, listing without a central directory {l:.3f} s, ratio {l / p:.2f}")
+PY
