@@ -10,6 +10,8 @@ TEST(SafeMemberPath, RefusesNamesThatLeaveTheFolderOrMeanSomethingElseToWindows)
       "c:/x",      "\\\\srv\\s\\x", "//srv/s/x",  "a:b",       "a/b:stream", "CON",     "con.txt",  "lpt1.log",
       "nul",       "Aux.c",      "com9",          "CONIN$",    "conout$.txt", "dir/prn", "a\x01" "b", "a\x1b[2Jb",
       "tab\there", "del\x7f",    "...",           "a/ /b",     "a/. ./b",  "./",         "q?.txt",   "a|b",
+      // Windows opens a port for 0 and the superscript digits as well.
+      "COM¹",      "LPT².txt",   "com³",          "dir/lpt³ .log", "COM0",   "lpt0",
   };
   for (const char* name : refused) {
     std::string reason;
@@ -28,7 +30,8 @@ TEST(SafeMemberPath, SplitsAtBothSeparatorsAndTrimsWhatWindowsDrops) {
       {"..a/b..c", {"..a", "b..c"}},
       {"console.txt", {"console.txt"}},
       {"com10", {"com10"}},
-      {"lpt0", {"lpt0"}},
+      {"com¹0", {"com¹0"}},
+      {"lpt⁴", {"lpt⁴"}},
       {"表\\x", {"表", "x"}},
       {"ﾃｽﾄ", {"ﾃｽﾄ"}},
       {"ソフト/表計算.xls", {"ソフト", "表計算.xls"}},
