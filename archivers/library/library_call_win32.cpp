@@ -78,6 +78,12 @@ CivilTime localCivilTime(std::int64_t utcSeconds) {
 
 std::string ansiToUtf8(const char* ansi) { return ansi ? text::fromAnsi(ansi) : std::string(); }
 
+std::optional<std::string> wideToUtf8(const wchar_t* wide) { return wide ? text::narrowExact(wide) : std::string(); }
+
+CallResult invalidTextResult() {
+  return {kBadCommand, "コマンドに不正な文字があります (the command line is not valid UTF-16)\n"};
+}
+
 void writeOutput(const std::string& utf8, char* buffer, DWORD size) {
   fillOutputBuffer<char>(text::toAnsi(utf8), buffer, size);
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ CivilTime localCivilTime(std::int64_t utcSeconds);
 
 // A text the caller passed in the ANSI code page; a null pointer is empty.
 std::string ansiToUtf8(const char* ansi);
+
+// A text the caller passed in UTF-16; a null pointer is empty. nullopt when it is
+// not valid UTF-16: a lossy conversion would name another file or folder.
+std::optional<std::string> wideToUtf8(const wchar_t* wide);
+
+// The answer to a command line that is not valid UTF-16.
+CallResult invalidTextResult();
 
 // Writes the output into an ANSI or UTF-16 buffer by the output buffer rule.
 void writeOutput(const std::string& utf8, char* buffer, DWORD size);

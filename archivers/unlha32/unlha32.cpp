@@ -3,7 +3,6 @@
 // every member into DEST, " l ARCHIVE" lists them.
 #include <windows.h>
 
-#include "common/wide.h"
 #include "library/library_call_win32.h"
 #include "library/result_codes.h"
 #include "lzh/lzh_archive.h"
@@ -32,7 +31,8 @@ int WINAPI Unlha(HWND hwnd, LPCSTR commandLine, LPSTR output, DWORD size) {
 
 int WINAPI UnlhaW(HWND hwnd, LPCWSTR commandLine, LPWSTR output, DWORD size) {
   return archiver::exportedCommand([&] {
-    const auto result = archiver::runCommandLine(library(), hwnd, commandLine ? text::narrow(commandLine) : "");
+    const auto line = archiver::wideToUtf8(commandLine);
+    const auto result = line ? archiver::runCommandLine(library(), hwnd, *line) : archiver::invalidTextResult();
     archiver::writeOutput(result.output, output, size);
     return result.code;
   });

@@ -5,7 +5,6 @@
 
 #include <atomic>
 
-#include "common/wide.h"
 #include "library/library_call_win32.h"
 #include "library/result_codes.h"
 #include "unzip32/archive_search_win32.h"
@@ -63,7 +62,8 @@ int WINAPI UnZip(HWND hwnd, LPCSTR commandLine, LPSTR output, DWORD size) {
 
 int WINAPI UnZipW(HWND hwnd, LPCWSTR commandLine, LPWSTR output, DWORD size) {
   return archiver::exportedCommand([&] {
-    const auto result = run(hwnd, commandLine ? text::narrow(commandLine) : "");
+    const auto line = archiver::wideToUtf8(commandLine);
+    const auto result = line ? run(hwnd, *line) : archiver::invalidTextResult();
     archiver::writeOutput(result.output, output, size);
     return result.code;
   });
@@ -80,7 +80,10 @@ BOOL WINAPI UnZipCheckArchive(LPCSTR archive, int mode) {
   return archiver::exportedCall([&] { return checkArchive(archiver::ansiToUtf8(archive), mode); }, FALSE);
 }
 BOOL WINAPI UnZipCheckArchiveW(LPCWSTR archive, int mode) {
-  return archiver::exportedCall([&] { return archive ? checkArchive(text::narrow(archive), mode) : FALSE; }, FALSE);
+  return archiver::exportedCall([&] {
+    const auto path = archiver::wideToUtf8(archive);
+    return archive && path ? checkArchive(*path, mode) : FALSE;
+  }, FALSE);
 }
 
 // Nothing of ours needs setting; the dialog tells which library this is.
@@ -95,7 +98,10 @@ HANDLE WINAPI UnZipOpenArchive(HWND, LPCSTR archive, DWORD) {
   return archiver::exportedCall([&] { return unzip32::openSearch(archiver::ansiToUtf8(archive)); }, HANDLE{});
 }
 HANDLE WINAPI UnZipOpenArchiveW(HWND, LPCWSTR archive, DWORD) {
-  return archiver::exportedCall([&] { return archive ? unzip32::openSearch(text::narrow(archive)) : nullptr; }, HANDLE{});
+  return archiver::exportedCall([&] {
+    const auto path = archiver::wideToUtf8(archive);
+    return archive && path ? unzip32::openSearch(*path) : nullptr;
+  }, HANDLE{});
 }
 int WINAPI UnZipFindFirst(HANDLE archive, LPCSTR pattern, void* record) {
   return archiver::exportedCommand([&] { return unzip32::findFirst(archive, pattern ? pattern : "*.*", record); });

@@ -109,6 +109,17 @@ TEST_F(Unlha32, WideEntryReachesFoldersTheAnsiCodePageCannotName) {
   EXPECT_FALSE(output.empty());
 }
 
+// An unpaired surrogate in the destination: a lossy conversion made a folder named with U+FFFD.
+TEST_F(Unlha32, RefusesAWideCommandLineThatIsNotValidUtf16) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / "a.lzh", shiftJisArchive());
+  const std::wstring line = L" e \"" + archive.wstring() + L"\" \"" + scratch.path().wstring() + L"\\out\xD800\\\"";
+  std::wstring buffer(1024, L'\0');
+  EXPECT_EQ(unlhaW_(nullptr, line.c_str(), buffer.data(), 1024), 0x801C);
+  EXPECT_NE(buffer[0], L'\0');
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(Unlha32, RefusesUnknownCommandsWithoutWritingAnything) {
   ScratchFolder scratch;
   const fs::path archive = write(scratch.path() / "a.lzh", shiftJisArchive());

@@ -108,6 +108,43 @@ TEST_F(UnZip32, AnsiAndWideEntriesExtractIntoJapaneseFoldersWithBlanks) {
   EXPECT_EQ(readFile(wideDestination / pathOf("表") / "x.txt"), "in 表");
 }
 
+// An unpaired surrogate in the destination: a lossy conversion made a folder named with U+FFFD.
+TEST_F(UnZip32, RefusesWideTextThatIsNotValidUtf16) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / "a.zip", japaneseArchive());
+  const std::wstring line = L"-e \"" + archive.wstring() + L"\" \"" + scratch.path().wstring() + L"\\out\xD800\\\"";
+  std::wstring buffer(1024, L'\0');
+  EXPECT_EQ(get<UnZipWFunction>("UnZipW")(nullptr, line.c_str(), buffer.data(), 1024), 0x801C);
+  EXPECT_NE(buffer[0], L'\0');
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+  const std::wstring unpaired = archive.wstring() + L"\xDC00";
+  EXPECT_EQ(get<HANDLE(WINAPI*)(HWND, LPCWSTR, DWORD)>("UnZipOpenArchiveW")(nullptr, unpaired.c_str(), 0), nullptr);
+  EXPECT_FALSE(get<BOOL(WINAPI*)(LPCWSTR, int)>("UnZipCheckArchiveW")(unpaired.c_str(), 0));
+}
+
+// ¥ is no separator, but code page 932 maps it by best fit to the backslash's byte: an
+// ANSI caller would read a name that climbs out of the destination.
+TEST_F(UnZip32, AnsiTextNeverTurnsYenSignsIntoBackslashes) {
+  ScratchFolder scratch;
+  Member yen{"¥..¥..¥evil.txt", "evil"};
+  yen.flags = 0x800;
+  const fs::path archive = write(scratch.path() / "yen.zip", zip_testing::build({yen}));
+  std::string listing;
+  ASSERT_EQ(unzip("-l \"" + ansi(archive.wstring()) + "\"", &listing), 0);
+  EXPECT_EQ(listing.find("\\..\\..\\evil.txt"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("?..?..?evil.txt"), std::string::npos) << listing;
+
+  const HANDLE handle = get<OpenFunction>("UnZipOpenArchive")(nullptr, ansi(archive.wstring()).c_str(), 0);
+  ASSERT_NE(handle, nullptr);
+  std::uint8_t record[558];
+  ASSERT_EQ(get<FindFirstFunction>("UnZipFindFirst")(handle, "*.*", record), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(record + 26)), "?..?..?evil.txt");
+  get<CloseFunction>("UnZipCloseArchive")(handle);
+
+  ASSERT_EQ(unzip(extractLine(archive, scratch.path() / "out")), 0);
+  EXPECT_EQ(readFile(scratch.path() / "out" / L"¥..¥..¥evil.txt"), "evil");
+}
+
 TEST_F(UnZip32, EachFailureHasItsResultCode) {
   ScratchFolder scratch;
   Member encrypted{"secret.txt", "xxxx"};
