@@ -34,7 +34,8 @@ int fillNext(Search& search, void* record) {
   while (search.next < search.members.size()) {
     const archiver::ListedMember& member = search.members[search.next++];
     if (!matchesPattern(member.name, search.pattern)) continue;
-    const FindRecord found = findRecord(member, archiver::localCivilTime(member.mtime), text::toAnsi(member.name));
+    const LeadByteTest isLeadByte = [](std::uint8_t byte) { return IsDBCSLeadByte(byte) != FALSE; };
+    const FindRecord found = findRecord(member, archiver::localCivilTime(member.mtime), text::toAnsi(member.name), isLeadByte);
     std::copy(found.begin(), found.end(), static_cast<std::uint8_t*>(record));
     return 0;
   }

@@ -29,6 +29,24 @@ void putText(FindRecord& record, std::size_t offset, std::string_view text, std:
   std::memcpy(record.data() + offset, text.data(), length);
 }
 
+// At most `most` bytes of text that end between two characters.
+std::string_view wholeCharacters(std::string_view text, std::size_t most, LeadByteTest isLeadByte) {
+  std::size_t length = 0;
+  while (length < text.size()) {
+    const std::size_t next = length + (isLeadByte(static_cast<std::uint8_t>(text[length])) ? 2 : 1);
+    if (next > most || next > text.size()) break;
+    length = next;
+  }
+  return text.substr(0, length);
+}
+
+// The method field holds seven bytes; cUnZip shows five of them.
+std::string methodLabel(const std::string& method) {
+  if (method == "Deflate64") return "Def64";
+  if (method.starts_with("Method ")) return "M" + method.substr(7);  // "Method 300" as "M300"
+  return method;
+}
+
 bool clampedBefore(const archiver::CivilTime& time) { return time.year < 1980; }
 bool clampedAfter(const archiver::CivilTime& time) { return time.year > 2107; }
 
@@ -69,7 +87,7 @@ std::uint16_t dosTime(const archiver::CivilTime& time) {
 }
 
 FindRecord findRecord(const archiver::ListedMember& member, const archiver::CivilTime& localTime,
-                      const std::string& ansiName) {
+                      const std::string& ansiName, LeadByteTest isLeadByte) {
   FindRecord record{};
   put32(record, 0, member.size);
   put32(record, 4, member.packedSize);
@@ -77,9 +95,9 @@ FindRecord findRecord(const archiver::ListedMember& member, const archiver::Civi
   put16(record, 20, archiver::ratioTenths(member.packedSize, member.size));
   put16(record, 22, dosDate(localTime));
   put16(record, 24, dosTime(localTime));
-  putText(record, kNameOffset, ansiName, kNameBytes);
+  putText(record, kNameOffset, wholeCharacters(ansiName, kNameBytes, isLeadByte), kNameBytes);
   putText(record, kAttributeOffset, archiver::attributeText(member), kTextBytes);
-  putText(record, kMethodOffset, member.method, kTextBytes);
+  putText(record, kMethodOffset, methodLabel(member.method), kTextBytes);
   return record;
 }
 

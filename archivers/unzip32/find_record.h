@@ -21,8 +21,12 @@ bool matchesPattern(std::string_view name, std::string_view pattern);
 std::uint16_t dosDate(const archiver::CivilTime& time);
 std::uint16_t dosTime(const archiver::CivilTime& time);
 
-// ansiName: the member's name in the caller's code page, cut to 512 bytes.
+// Whether a byte of the caller's code page starts a two-byte character.
+using LeadByteTest = bool (*)(std::uint8_t);
+
+// ansiName: the member's name in the caller's code page, cut to 512 bytes
+// between two characters.
 FindRecord findRecord(const archiver::ListedMember& member, const archiver::CivilTime& localTime,
-                      const std::string& ansiName);
+                      const std::string& ansiName, LeadByteTest isLeadByte);
 
 }  // namespace unzip32
