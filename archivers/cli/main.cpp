@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/printable.h"
 #include "formats.h"
 
 namespace {
@@ -32,7 +33,7 @@ int usage() {
 }
 
 int fail(const std::string& reason) {
-  std::fprintf(stderr, "tarvolin-extract: %s\n", reason.c_str());
+  std::fprintf(stderr, "tarvolin-extract: %s\n", archiver::printable(reason).c_str());
   return 1;
 }
 
@@ -55,7 +56,8 @@ int list(const cli::ArchiveFormat& format, const std::string& archive) {
     const std::time_t time = static_cast<std::time_t>(member.mtime);
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&time));
     std::printf("%12" PRIu64 " %12" PRIu64 " %-6s %08" PRIx32 " %s %s%s\n", member.size, member.packedSize,
-                member.method.c_str(), member.crc, stamp, member.name.c_str(), member.isDirectory ? "/" : "");
+                archiver::printable(member.method).c_str(), member.crc, stamp, archiver::printable(member.name).c_str(),
+                member.isDirectory ? "/" : "");
   }
   return ok ? 0 : fail(reason);
 }

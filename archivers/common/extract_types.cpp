@@ -1,5 +1,7 @@
 #include "extract_types.h"
 
+#include "printable.h"
+
 namespace archiver {
 
 OverwriteAnswer ExtractCallbacks::askOverwrite(const std::string&) { return OverwriteAnswer::Overwrite; }
@@ -30,11 +32,11 @@ bool ExtractReport::ok() const {
 
 std::string ExtractReport::summary() const {
   std::string text;
-  if (!failure.empty()) text += failure + "\n";
+  if (!failure.empty()) text += printable(failure) + "\n";
   for (const auto& member : members) {
     if (member.status == MemberStatus::Ok || member.status == MemberStatus::Skipped) continue;
-    text += member.name + ": " + statusText(member.status);
-    if (!member.reason.empty()) text += " - " + member.reason;
+    text += printable(member.name) + ": " + statusText(member.status);
+    if (!member.reason.empty()) text += " - " + printable(member.reason);
     text += "\n";
   }
   if (cancelled) text += "中止しました (cancelled)\n";

@@ -1,5 +1,7 @@
 #include "failure_message.h"
 
+#include "common/printable.h"
+
 namespace archiver {
 namespace {
 
@@ -11,7 +13,7 @@ bool failed(const MemberOutcome& member) {
 
 std::string failureMessage(const ExtractReport& report, const std::string& archiveName, std::size_t maxMembers) {
   std::string text;
-  if (!report.failure.empty()) text += report.failure + "\n";
+  if (!report.failure.empty()) text += printable(report.failure) + "\n";
   std::size_t named = 0;
   std::size_t unnamed = 0;
   for (const MemberOutcome& member : report.members) {
@@ -20,15 +22,15 @@ std::string failureMessage(const ExtractReport& report, const std::string& archi
       ++unnamed;
       continue;
     }
-    text += member.name + ": " + statusText(member.status);
-    if (!member.reason.empty()) text += "\n    " + member.reason;
+    text += printable(member.name) + ": " + statusText(member.status);
+    if (!member.reason.empty()) text += "\n    " + printable(member.reason);
     text += "\n";
     ++named;
   }
   if (unnamed) text += "ほか " + std::to_string(unnamed) + " 件 (and " + std::to_string(unnamed) + " more)\n";
   if (text.empty()) return {};
   const std::string heading = named || unnamed ? "次のファイルを展開できませんでした。" : "展開できませんでした。";
-  return archiveName + "\n" + heading + "\n\n" + text;
+  return printable(archiveName) + "\n" + heading + "\n\n" + text;
 }
 
 }  // namespace archiver

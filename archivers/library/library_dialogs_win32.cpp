@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/printable.h"
 #include "common/wide.h"
 #include "library/dialog_template_win32.h"
 #include "library/failure_message.h"
@@ -68,7 +69,7 @@ DialogCallbacks::~DialogCallbacks() { closeProgressWindow(); }
 OverwriteAnswer DialogCallbacks::askOverwrite(const std::string& utf8Path) {
   DialogTemplate layout(title_, 262, 92);
   layout.addStatic(-1, L"次のファイルはすでにあります。上書きしますか？", 7, 7, 248, 10);
-  layout.addStatic(-1, text::widen(utf8Path), 7, 20, 248, 22);
+  layout.addStatic(-1, text::widen(printable(utf8Path)), 7, 20, 248, 22);
   layout.addButton(kOverwrite, L"上書き(&Y)", 7, 50, 78, 14, true);
   layout.addButton(kOverwriteAll, L"すべて上書き(&A)", 92, 50, 78, 14);
   layout.addButton(kSkip, L"スキップ(&N)", 177, 50, 78, 14);
@@ -87,7 +88,7 @@ bool DialogCallbacks::progress(const std::string& member, std::uint64_t done, st
   if (window_) {
     if (member != shownMember_) {
       shownMember_ = member;
-      SetDlgItemTextW(window_, kMemberText, text::widen(member).c_str());
+      SetDlgItemTextW(window_, kMemberText, text::widen(printable(member)).c_str());
     }
     const auto step = total == 0 ? 0 : static_cast<WPARAM>(done >= total ? kBarSteps : done * kBarSteps / total);
     SendDlgItemMessageW(window_, kProgressBar, PBM_SETPOS, step, 0);

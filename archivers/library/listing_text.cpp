@@ -3,16 +3,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "common/printable.h"
+
 namespace archiver {
 namespace {
-
-// Names may hold anything; a line break or a tab would break the layout.
-std::string printableName(const ListedMember& member) {
-  std::string name = member.name;
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return name;
-}
 
 std::string memberLine(const ListedMember& member, LocalClock toLocal) {
   const CivilTime t = toLocal(member.mtime);
@@ -21,9 +15,9 @@ std::string memberLine(const ListedMember& member, LocalClock toLocal) {
   std::snprintf(fields, sizeof fields, " %llu %llu %u.%u%% %04d-%02d-%02d %02d:%02d:%02d %s %s %08X",
                 static_cast<unsigned long long>(member.size), static_cast<unsigned long long>(member.packedSize),
                 ratio / 10, ratio % 10, t.year, t.month, t.day, t.hour, t.minute, t.second,
-                attributeText(member).c_str(), member.method.empty() ? "-" : member.method.c_str(),
+                attributeText(member).c_str(), member.method.empty() ? "-" : printable(member.method).c_str(),
                 static_cast<unsigned>(member.crc));
-  return printableName(member) + fields + "\n";
+  return printable(member.name) + fields + "\n";
 }
 
 }  // namespace

@@ -39,5 +39,23 @@ TEST(FailureMessage, ArchiveFailureAndALongListStayReadable) {
   EXPECT_NE(text.find("ほか 8 件"), std::string::npos);
 }
 
+// A name with a line break could forge a line of the message; a bidi override could turn it round.
+TEST(FailureMessage, NamesAndReasonsCannotForgeLines) {
+  ExtractReport report;
+  report.fail(ArchiveFailure::Damaged, "broken\x1b[2J");
+  report.members = {{"a.txt\nb.txt: " + std::string(statusText(MemberStatus::Ok)), MemberStatus::Corrupt, "why\r\nnot"},
+                    {"\xE2\x80\xAEtxt.exe", MemberStatus::CrcMismatch, ""}};
+  for (const std::string& text : {failureMessage(report, "x.lzh"), report.summary()}) {
+    EXPECT_EQ(text.find("b.txt: " + std::string(statusText(MemberStatus::Ok)) + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("a.txt<0A>b.txt"), std::string::npos) << text;
+    EXPECT_NE(text.find("why<0D><0A>not"), std::string::npos) << text;
+    EXPECT_NE(text.find("broken<1B>[2J"), std::string::npos) << text;
+    EXPECT_NE(text.find("<U+202E>txt.exe"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xE2\x80\xAE"), std::string::npos) << text;
+  }
+  EXPECT_EQ(failureMessage(report, "x\xC2\x85.lzh").find("x<U+0085>.lzh\n"), 0u);
+}
+
 }  // namespace
 }  // namespace archiver

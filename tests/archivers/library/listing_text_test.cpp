@@ -23,6 +23,7 @@ TEST(ListingText, EveryMemberLineReadsBackThroughTheListingParser) {
       {"docs/報告 書.txt", 1000000, 523000, "Deflate", 0x12AB34CD, june, false, true},
       {"docs/", 0, 0, "Stored", 0, june, true, false},
       {"a\nb", 5, 5, "", 0xAB, 0, false, false},
+      {"\x1b]0;x\x07\xE2\x80\xAEtxt.exe", 1, 1, "\x1b" "c", 0, 0, false, false},
   };
   const std::vector<std::string> lines = linesOf(listingText(members, utcCivilTime));
   ASSERT_EQ(lines.size(), 2 + members.size() + 2);
@@ -47,9 +48,14 @@ TEST(ListingText, EveryMemberLineReadsBackThroughTheListingParser) {
   EXPECT_EQ(folder.FileAttr, "drw-");
 
   const archive::ArcEntry odd = archive::entryFromListLine(lines[4]);
-  EXPECT_EQ(odd.FileName, "a?b");  // a line break in a name cannot end the line
+  EXPECT_EQ(odd.FileName, "a<0A>b");  // a line break in a name cannot end the line
   EXPECT_EQ(odd.FileType, "-");
   EXPECT_EQ(odd.FileDate, "1970-01-01");
+
+  // Neither a name nor a method may talk to the terminal or turn the text round.
+  const archive::ArcEntry hostile = archive::entryFromListLine(lines[5]);
+  EXPECT_EQ(hostile.FileName, "<1B>]0;x<07><U+202E>txt.exe");
+  EXPECT_EQ(hostile.FileType, "<1B>c");
 }
 
 TEST(ListingText, RatioIsTenthsOfAPercentRoundedAndSafeForEmptyMembers) {

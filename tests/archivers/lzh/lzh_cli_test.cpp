@@ -67,3 +67,18 @@ TEST(TarvolinExtractLzh, FailsWithOneLineReason) {
   }
   EXPECT_EQ(runTool(scratch, "-x").status, 2);
 }
+
+// A member name could set the terminal's title and a method field reset it.
+TEST(TarvolinExtractLzh, PrintsNoControlCharactersFromTheArchive) {
+  ScratchFolder scratch;
+  Member titled{"t\x1b]0;owned\x07.txt", "x"};
+  Member reset{"reset.txt", "y"};
+  reset.method = "\x1b" "c\x1b[H";
+  writeFile(scratch.path() / "a.lzh", archive({level2(titled), level2(reset)}));
+  for (const std::string& arguments : {"-l " + (scratch / "a.lzh"), (scratch / "a.lzh") + " " + (scratch / "out")}) {
+    const ToolRun run = runTool(scratch, arguments);
+    const std::string shown = run.out + run.err;
+    EXPECT_EQ(shown.find_first_of("\x1b\x07"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("<1B>"), std::string::npos) << shown;
+  }
+}
