@@ -32,10 +32,49 @@ std::string numberedName(const std::string& name, int number) {
 
 }  // namespace
 
-MemberFile::MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name)
-    : temp_(std::move(temp)), name_(std::move(name)), buffer_(kBufferSize) {}
+namespace detail {
 
-MemberFile::~MemberFile() = default;
+// The folders opened on the way down to a member, and which of them were made for it.
+class FolderTrail {
+ public:
+  explicit FolderTrail(OutputFolder& root) : root_(root) {}
+  ~FolderTrail() = default;
+  FolderTrail(const FolderTrail&) = delete;
+  FolderTrail& operator=(const FolderTrail&) = delete;
+
+  // Opens the named folder below the last one, making it when missing.
+  bool descend(const std::string& name, std::string& reason) {
+    OutputFolder& parent = last();
+    const bool missing = parent.kind(name) == EntryKind::Missing;
+    auto folder = parent.child(name, reason);
+    if (!folder) return false;
+    if (missing) made_.emplace_back(&parent, name);
+    opened_.push_back(std::move(folder));
+    return true;
+  }
+  OutputFolder& last() { return opened_.empty() ? root_ : *opened_.back(); }
+  // Removes the folders made on the way, deepest first, as far as they are still empty.
+  void undo() {
+    while (!made_.empty() && made_.back().first->removeEmptyFolder(made_.back().second)) made_.pop_back();
+    made_.clear();
+  }
+
+ private:
+  OutputFolder& root_;
+  std::vector<std::unique_ptr<OutputFolder>> opened_;
+  std::vector<std::pair<OutputFolder*, std::string>> made_;
+};
+
+}  // namespace detail
+
+MemberFile::MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name, std::unique_ptr<detail::FolderTrail> trail)
+    : temp_(std::move(temp)), name_(std::move(name)), trail_(std::move(trail)), buffer_(kBufferSize) {}
+
+MemberFile::~MemberFile() {
+  if (committed_) return;
+  temp_.reset();  // the file goes first, then the folders it kept from being empty
+  trail_->undo();
+}
 
 bool MemberFile::flush() {
   if (used_ > 0 && !temp_->write(buffer_.data(), used_)) {
@@ -61,7 +100,8 @@ bool MemberFile::write(const std::uint8_t* data, std::size_t size) {
 }
 
 bool MemberFile::commit(std::int64_t mtime, bool readOnly) {
-  return flush() && temp_->commit(name_, mtime, readOnly, error_);
+  committed_ = flush() && temp_->commit(name_, mtime, readOnly, error_);
+  return committed_;
 }
 
 Destination::Destination(const std::string& root, const std::string& archivePath, ExtractCallbacks& callbacks)
@@ -71,26 +111,23 @@ Destination::Destination(const std::string& root, const std::string& archivePath
 
 Destination::~Destination() = default;
 
-std::unique_ptr<detail::OutputFolder> Destination::openParent(const MemberPath& path, std::string& reason) {
-  std::unique_ptr<detail::OutputFolder> folder;
-  detail::OutputFolder* current = root_.get();
+std::unique_ptr<detail::FolderTrail> Destination::openParent(const MemberPath& path, std::string& reason) {
+  auto trail = std::make_unique<detail::FolderTrail>(*root_);
   for (std::size_t i = 0; i + 1 < path.components.size(); ++i) {
-    folder = current->child(path.components[i], reason);
-    if (!folder) return nullptr;
-    current = folder.get();
+    if (trail->descend(path.components[i], reason)) continue;
+    trail->undo();
+    return nullptr;
   }
-  // A name of one component lives in the root itself.
-  return folder ? std::move(folder) : root_->child(".", reason);
+  return trail;
 }
 
 bool Destination::createFolder(const MemberPath& path, std::string& reason) {
   if (!usable()) return (reason = error_, false);
-  detail::OutputFolder* current = root_.get();
-  std::unique_ptr<detail::OutputFolder> folder;
+  detail::FolderTrail trail(*root_);
   for (const auto& component : path.components) {
-    folder = current->child(component, reason);
-    if (!folder) return false;
-    current = folder.get();
+    if (trail.descend(component, reason)) continue;
+    trail.undo();
+    return false;
   }
   return true;
 }
@@ -98,8 +135,8 @@ bool Destination::createFolder(const MemberPath& path, std::string& reason) {
 bool Destination::setFolderTime(const MemberPath& path, std::int64_t mtime) {
   std::string reason;
   auto parent = usable() ? openParent(path, reason) : nullptr;
-  return parent && parent->kind(path.components.back()) == detail::EntryKind::Folder &&
-         parent->setTime(path.components.back(), mtime);
+  return parent && parent->last().kind(path.components.back()) == detail::EntryKind::Folder &&
+         parent->last().setTime(path.components.back(), mtime);
 }
 
 OverwriteAnswer Destination::answerFor(const std::string& shownPath) {
@@ -121,8 +158,19 @@ std::string Destination::freeNameBeside(const detail::OutputFolder& folder, cons
 CreatedFile Destination::create(const MemberPath& path) {
   if (!usable()) return failed(MemberStatus::WriteFailed, error_);
   std::string reason;
-  auto folder = openParent(path, reason);
-  if (!folder) return failed(MemberStatus::WriteFailed, reason);
+  auto trail = openParent(path, reason);
+  if (!trail) return failed(MemberStatus::WriteFailed, reason);
+  const MemberPath parent{{path.components.begin(), path.components.end() - 1}};
+  if (swept_.insert(parent.text()).second) trail->last().removeStaleTemps();
+  CreatedFile result = createIn(trail, path);
+  if (result.outcome == CreateOutcome::Failed) trail->undo();
+  return result;
+}
+
+// Takes the trail into the member's file once the file is there.
+CreatedFile Destination::createIn(std::unique_ptr<detail::FolderTrail>& trail, const MemberPath& path) {
+  detail::OutputFolder* folder = &trail->last();
+  std::string reason;
   std::string name = path.components.back();
   switch (folder->kind(name)) {
     case detail::EntryKind::Missing: break;
@@ -146,7 +194,7 @@ CreatedFile Destination::create(const MemberPath& path) {
   CreatedFile result;
   result.outcome = CreateOutcome::Created;
   result.status = MemberStatus::Ok;
-  result.file = std::make_unique<MemberFile>(std::move(temp), std::move(name));
+  result.file = std::make_unique<MemberFile>(std::move(temp), std::move(name), std::move(trail));
   return result;
 }
 

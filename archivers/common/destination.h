@@ -4,6 +4,7 @@
 // written outside the folder, through a link, or over the archive being read.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,13 @@ namespace detail {
 class OutputFolder;
 class TempFile;
 struct FileIdentity;
+class FolderTrail;
 }  // namespace detail
 
 class MemberFile : public ByteSink {
  public:
-  MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name);
-  // Removes the temporary file unless it was committed.
+  MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name, std::unique_ptr<detail::FolderTrail> trail);
+  // Unless it was committed: removes the temporary file and the folders made for it.
   ~MemberFile() override;
   MemberFile(const MemberFile&) = delete;
   MemberFile& operator=(const MemberFile&) = delete;
@@ -36,6 +38,8 @@ class MemberFile : public ByteSink {
 
   std::unique_ptr<detail::TempFile> temp_;
   std::string name_;
+  std::unique_ptr<detail::FolderTrail> trail_;
+  bool committed_ = false;
   std::vector<std::uint8_t> buffer_;
   std::size_t used_ = 0;
   std::string error_;
@@ -69,15 +73,18 @@ class Destination {
   CreatedFile create(const MemberPath& path);
 
  private:
-  std::unique_ptr<detail::OutputFolder> openParent(const MemberPath& path, std::string& reason);
+  // The folders down to the one that holds the path's last component, made when missing.
+  std::unique_ptr<detail::FolderTrail> openParent(const MemberPath& path, std::string& reason);
   // The answer for an existing file, remembering "all" answers.
   OverwriteAnswer answerFor(const std::string& shownPath);
   std::string freeNameBeside(const detail::OutputFolder& folder, const std::string& name) const;
+  CreatedFile createIn(std::unique_ptr<detail::FolderTrail>& trail, const MemberPath& path);
 
   std::unique_ptr<detail::OutputFolder> root_;
   std::unique_ptr<detail::FileIdentity> archive_;
   ExtractCallbacks& callbacks_;
   std::string error_;
+  std::set<std::string> swept_;  // folders cleared of stale temporary files in this run
   bool overwriteAll_ = false;
   bool skipAll_ = false;
 };

@@ -39,7 +39,15 @@ class OutputFolder {
   virtual std::unique_ptr<TempFile> createTemp(std::string& reason) = 0;
   // Sets the modification time of the entry itself; mtime in seconds since 1970 (UTC).
   virtual bool setTime(const std::string& name, std::int64_t mtime) = 0;
+  // Removes the named folder when it is empty.
+  virtual bool removeEmptyFolder(const std::string& name) = 0;
+  // Removes temporary files of ours that no running extraction holds: left by one that was killed.
+  virtual void removeStaleTemps() = 0;
 };
+
+// Temporary files are named with this prefix and suffix, and nothing else is.
+inline constexpr const char* kTempPrefix = ".tarvolin-";
+inline constexpr const char* kTempSuffix = ".part";
 
 // Opens the destination folder, creating it and its parents when missing.
 std::unique_ptr<OutputFolder> openOutputRoot(const std::string& utf8Path, std::string& reason);

@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,7 @@ class PosixTempFile : public TempFile {
     return true;
   }
 
+  // Renamed while still open and locked, so that no other run takes it for a stale one.
   bool commit(const std::string& name, std::int64_t mtime, bool readOnly, std::string& reason) override {
     const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
     if (::futimens(file_.get(), times) != 0) return (reason = systemReason("futimens"), false);
@@ -55,10 +58,10 @@ class PosixTempFile : public TempFile {
       if (::fstat(file_.get(), &info) != 0 || ::fchmod(file_.get(), info.st_mode & 0444) != 0)
         return (reason = systemReason("chmod"), false);
     }
-    if (::close(file_.release()) != 0) return (reason = systemReason("close"), false);
     if (::renameat(folder_.get(), name_.c_str(), folder_.get(), name.c_str()) != 0)
       return (reason = systemReason("rename"), false);
     committed_ = true;
+    if (::close(file_.release()) != 0) return (reason = systemReason("close"), false);
     return true;
   }
 
@@ -105,11 +108,33 @@ class PosixFolder : public OutputFolder {
     return ::utimensat(fd_.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
   }
 
+  bool removeEmptyFolder(const std::string& name) override { return ::unlinkat(fd_.get(), name.c_str(), AT_REMOVEDIR) == 0; }
+
+  // A temporary file of a running extraction is locked; one left by a killed run is not.
+  void removeStaleTemps() override {
+    DIR* folder = ::fdopendir(::dup(fd_.get()));
+    if (!folder) return;
+    while (const dirent* entry = ::readdir(folder)) {
+      const std::string_view name = entry->d_name;
+      if (!name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) continue;
+      const FileDescriptor file(::openat(fd_.get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+      struct stat info {};
+      if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(fd_.get(), entry->d_name, 0);
+    }
+    ::closedir(folder);
+  }
+
   std::unique_ptr<TempFile> createTemp(std::string& reason) override {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::string name = ".tarvolin-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+      const std::string name = kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(counter++) + kTempSuffix;
       const int file = ::openat(fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (file >= 0 && ::flock(file, LOCK_EX) != 0) {
+        ::close(file);
+        ::unlinkat(fd_.get(), name.c_str(), 0);
+        break;
+      }
       if (file >= 0) return std::make_unique<PosixTempFile>(::dup(fd_.get()), file, name);
       if (errno != EEXIST) break;
     }

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string_view>
 
 #include "output_folder.h"
 
@@ -113,10 +114,30 @@ class Win32Folder : public OutputFolder {
     return ok;
   }
 
+  bool removeEmptyFolder(const std::string& name) override {
+    return RemoveDirectoryW((path_ + text::widen(name)).c_str()) != 0;
+  }
+
+  // A temporary file of a running extraction is open without sharing and cannot be deleted;
+  // one left by a killed run can.
+  void removeStaleTemps() override {
+    WIN32_FIND_DATAW found;
+    const std::wstring pattern = path_ + text::widen(kTempPrefix) + L"*" + text::widen(kTempSuffix);
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      const bool file = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+      if (file && std::wstring_view(found.cFileName).ends_with(text::widen(kTempSuffix)))
+        DeleteFileW((path_ + found.cFileName).c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+
   std::unique_ptr<TempFile> createTemp(std::string& reason) override {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const std::wstring name = L".tarvolin-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(counter++) + L".part";
+      const std::wstring name = text::widen(kTempPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(counter++) + text::widen(kTempSuffix);
       const HANDLE file = CreateFileW((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       if (file != INVALID_HANDLE_VALUE) return std::make_unique<Win32TempFile>(path_, name, file);
       if (GetLastError() != ERROR_FILE_EXISTS) break;

@@ -1,7 +1,10 @@
 #include "common/destination.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <deque>
 
@@ -80,6 +83,42 @@ TEST(Destination, AnAbandonedMemberLeavesNothingBehind) {
     ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>("abc"), 3));
   }
   EXPECT_TRUE(treeOf(scratch.path() / "out").empty());
+}
+
+// The folders a/b/c of a bad a/b/c/d.txt would stay behind, empty, looking like part of the archive.
+TEST(Destination, AnAbandonedMemberTakesAwayTheFoldersMadeForIt) {
+  ScratchFolder scratch;
+  ScriptedAnswers callbacks;
+  std::filesystem::create_directories(scratch.path() / "out/there/before");
+  Destination destination(scratch / "out", scratch / "a.lzh", callbacks);
+  ASSERT_TRUE(writeMember(destination, pathOf({"a", "kept.txt"}), "kept"));
+  for (const auto& path : {pathOf({"a", "b", "c", "d.txt"}), pathOf({"there", "before", "new", "e.txt"}), pathOf({"f", "g.txt"})}) {
+    auto created = destination.create(path);
+    ASSERT_EQ(created.outcome, CreateOutcome::Created) << path.text();
+    ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>("abc"), 3));
+  }
+  EXPECT_EQ(treeOf(scratch.path() / "out"), (std::vector<std::string>{"a/", "a/kept.txt", "there/", "there/before/"}));
+}
+
+// A killed run leaves its temporary files; the next run into the same folders clears
+// them, but not one that a running extraction holds, nor a file that is not ours.
+TEST(Destination, ClearsTemporaryFilesThatAKilledRunLeft) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "out/.tarvolin-4242-0.part", "stale");
+  writeFile(scratch.path() / "out/sub/.tarvolin-4242-1.part", "stale");
+  writeFile(scratch.path() / "out/sub/.tarvolin-notes.txt", "not ours");
+  writeFile(scratch.path() / "out/busy/.tarvolin-4243-0.part", "held");
+  const int held = ::open((scratch / "out/busy/.tarvolin-4243-0.part").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  ScriptedAnswers callbacks;
+  Destination destination(scratch / "out", scratch / "a.lzh", callbacks);
+  for (const auto& path : {pathOf({"top.txt"}), pathOf({"sub", "a.txt"}), pathOf({"busy", "b.txt"})})
+    ASSERT_TRUE(writeMember(destination, path, "new")) << path.text();
+  ::close(held);
+  EXPECT_EQ(treeOf(scratch.path() / "out"),
+            (std::vector<std::string>{"busy/", "busy/.tarvolin-4243-0.part", "busy/b.txt", "sub/", "sub/.tarvolin-notes.txt",
+                                      "sub/a.txt", "top.txt"}));
 }
 
 TEST(Destination, NeverWritesThroughALinkOrOverTheArchive) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/scratch_folder_win32.h"
 
 using archiver::CreateOutcome;
@@ -42,6 +44,13 @@ TEST(DestinationWin32, CommitsWholeMembersWithTimeAndReadOnlyAndDropsAbandonedOn
     ASSERT_TRUE(dropped.file->write(reinterpret_cast<const std::uint8_t*>("ha"), 2));
   }
 
+  {
+    auto deep = destination.create(MemberPath{{"新", "深い", "half.bin"}});
+    ASSERT_EQ(deep.outcome, CreateOutcome::Created);
+    ASSERT_TRUE(deep.file->write(reinterpret_cast<const std::uint8_t*>("ha"), 2));
+  }
+  EXPECT_FALSE(std::filesystem::exists(scratch.path() / pathOf("展開 先") / pathOf("新")));  // made for the dropped member
+
   const auto folder = scratch.path() / pathOf("展開 先") / pathOf("表");
   std::vector<std::filesystem::path> entries(std::filesystem::directory_iterator(folder), {});
   ASSERT_EQ(entries.size(), 1u);
@@ -55,6 +64,27 @@ TEST(DestinationWin32, CommitsWholeMembersWithTimeAndReadOnlyAndDropsAbandonedOn
   ASSERT_EQ(again.outcome, CreateOutcome::Created);
   ASSERT_TRUE(writeAndCommit(*again.file, "newer", 1'300'000'000, false)) << again.file->error();
   EXPECT_EQ(readFile(entries[0]), "newer");
+}
+
+// A killed run leaves its temporary file; the next run clears it, but not one a running extraction holds.
+TEST(DestinationWin32, ClearsTemporaryFilesThatAKilledRunLeft) {
+  ScratchFolder scratch;
+  const auto out = scratch.path() / pathOf("展開 先");
+  std::filesystem::create_directories(out);
+  std::ofstream(out / ".tarvolin-4242-0.part") << "stale";
+  std::ofstream(out / ".tarvolin-4243-0.part") << "held";
+  const HANDLE held = CreateFileW((out / ".tarvolin-4243-0.part").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  archiver::ExtractCallbacks callbacks;
+  archiver::Destination destination(scratch.utf8() + "\\展開 先", scratch.utf8() + "\\a.lzh", callbacks);
+  auto created = destination.create(MemberPath{{"new.txt"}});
+  ASSERT_EQ(created.outcome, CreateOutcome::Created) << created.reason;
+  ASSERT_TRUE(writeAndCommit(*created.file, "new", 1'234'567'890, false));
+  CloseHandle(held);
+  EXPECT_FALSE(std::filesystem::exists(out / ".tarvolin-4242-0.part"));
+  EXPECT_TRUE(std::filesystem::exists(out / ".tarvolin-4243-0.part"));
+  EXPECT_EQ(readFile(out / "new.txt"), "new");
 }
 
 TEST(DestinationWin32, NeverReplacesTheArchiveBeingRead) {

@@ -86,8 +86,11 @@ TEST(BadInput, AWrongCrcLeavesNoFileAndTheNextMemberStillExtracts) {
   ScratchFolder scratch;
   Member wrong{"wrong.txt", "content"};
   wrong.crc = static_cast<std::uint16_t>(lzh_test::crc16Of("content") ^ 1);
-  const auto result = extract(scratch, archive({level2(wrong), level2({"right.txt", "content"})}));
-  EXPECT_EQ(statuses(result.report), (std::vector<MemberStatus>{MemberStatus::CrcMismatch, MemberStatus::Ok}));
+  Member deep = wrong;
+  deep.name = "a/b/c/d.txt";  // nor the folders made for it
+  const auto result = extract(scratch, archive({level2(wrong), level2(deep), level2({"right.txt", "content"})}));
+  EXPECT_EQ(statuses(result.report),
+            (std::vector<MemberStatus>{MemberStatus::CrcMismatch, MemberStatus::CrcMismatch, MemberStatus::Ok}));
   EXPECT_EQ(result.tree, (std::vector<std::string>{"right.txt"}));
 }
 
