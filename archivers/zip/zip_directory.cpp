@@ -352,8 +352,14 @@ std::optional<std::uint64_t> measureData(Bytes archive, const LocalHeader& local
   }
   RunningCrc crc(rest);
   RunningCrc* stored = !entry.encrypted() && entry.method == kStored ? &crc : nullptr;
-  for (std::uint64_t pos = 0; pos + 12 <= rest.size(); ++pos)
-    if (descriptorAt(rest, pos, stored)) return pos;
+  // A close look only where a descriptor could start: at its signature, or where
+  // the low half of an unsigned one's size names the distance.
+  const std::uint8_t* data = rest.data();
+  for (std::uint64_t pos = 0; pos + 12 <= rest.size(); ++pos) {
+    const bool candidate =
+        le32(data + pos) == kDescriptorSignature || (stored && le32(data + pos + 4) == static_cast<std::uint32_t>(pos));
+    if (candidate && descriptorAt(rest, pos, stored)) return pos;
+  }
   return std::nullopt;
 }
 
