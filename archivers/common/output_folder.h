@@ -45,6 +45,11 @@ class OutputFolder {
   virtual void removeStaleTemps() = 0;
 };
 
+// Whether a reparse point of this tag stands for another name, as junctions and
+// symbolic links do; those are never followed. Other reparse points, such as
+// cloud-file placeholders, hold their own data and pass as files and folders.
+inline bool isNameSurrogate(std::uint32_t reparseTag) { return (reparseTag & 0x20000000u) != 0; }
+
 // Temporary files are named with this prefix and suffix, and nothing else is.
 inline constexpr const char* kTempPrefix = ".tarvolin-";
 inline constexpr const char* kTempSuffix = ".part";

@@ -32,6 +32,24 @@ FILETIME fileTimeOf(std::int64_t unixSeconds) {
   return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
+struct EntryInfo {
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  DWORD reparseTag = 0;
+
+  bool missing() const { return attributes == INVALID_FILE_ATTRIBUTES; }
+  bool leadsElsewhere() const { return !missing() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && isNameSurrogate(reparseTag); }
+  bool folder() const { return !missing() && (attributes & FILE_ATTRIBUTE_DIRECTORY); }
+};
+
+// The entry itself, with the tag of its reparse point when it has one.
+EntryInfo entryInfo(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  FindClose(search);
+  return {found.dwFileAttributes, (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? found.dwReserved0 : 0};
+}
+
 class Win32TempFile : public TempFile {
  public:
   Win32TempFile(std::wstring folder, std::wstring name, HANDLE file)
@@ -81,21 +99,19 @@ class Win32Folder : public OutputFolder {
 
   std::unique_ptr<OutputFolder> child(const std::string& name, std::string& reason) override {
     const std::wstring path = path_ + text::widen(name);
-    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(path.c_str(), nullptr))
+    if (entryInfo(path).missing() && !CreateDirectoryW(path.c_str(), nullptr))
       return (reason = systemReason("CreateDirectoryW"), nullptr);
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-      return (reason = "リンクを経由します (path goes through a link or junction)", nullptr);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return (reason = "フォルダではありません (not a folder)", nullptr);
+    const EntryInfo entry = entryInfo(path);
+    if (entry.leadsElsewhere()) return (reason = "リンクを経由します (path goes through a link or junction)", nullptr);
+    if (!entry.folder()) return (reason = "フォルダではありません (not a folder)", nullptr);
     return std::make_unique<Win32Folder>(path + L"\\");
   }
 
   EntryKind kind(const std::string& name) const override {
-    const DWORD attributes = GetFileAttributesW((path_ + text::widen(name)).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return EntryKind::Missing;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::Link;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::Folder;
-    return EntryKind::File;
+    const EntryInfo entry = entryInfo(path_ + text::widen(name));
+    if (entry.missing()) return EntryKind::Missing;
+    if (entry.leadsElsewhere()) return EntryKind::Link;
+    return entry.folder() ? EntryKind::Folder : EntryKind::File;
   }
 
   bool holds(const std::string& name, const FileIdentity& identity) const override {

@@ -8,6 +8,7 @@
 
 #include <deque>
 
+#include "common/output_folder.h"
 #include "support/scratch_folder.h"
 
 using archiver::CreateOutcome;
@@ -195,4 +196,18 @@ TEST(Destination, RefusesToReplaceAFolderWithAFile) {
   EXPECT_TRUE(destination.createFolder(pathOf({"d"}), reason)) << "an existing folder is fine";
   EXPECT_EQ(destination.create(pathOf({"d", "e"})).outcome, CreateOutcome::Failed);
   EXPECT_EQ(treeOf(scratch.path()), (std::vector<std::string>{"d/", "d/e/"}));
+}
+
+// Junctions and symbolic links name another place and are never followed; cloud-file
+// placeholders and deduplicated files hold their own data and are ordinary entries.
+TEST(OutputFolder, OnlyReparsePointsThatNameAnotherPlaceCountAsLinks) {
+  const std::pair<std::uint32_t, bool> tags[] = {
+      {0xA0000003, true},   // mount point (junction)
+      {0xA000000C, true},   // symbolic link
+      {0xA000001D, true},   // WSL symbolic link
+      {0x9000001A, false},  // cloud file placeholder
+      {0x9000601A, false},  // cloud file placeholder, another provider
+      {0x80000013, false},  // deduplicated file
+  };
+  for (const auto& [tag, surrogate] : tags) EXPECT_EQ(archiver::detail::isNameSurrogate(tag), surrogate) << std::hex << tag;
 }
