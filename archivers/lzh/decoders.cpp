@@ -13,8 +13,10 @@ constexpr std::array kMethods = {
     Method{"-lh4-", MethodKind::StaticHuffman, 14, 4}, Method{"-lh5-", MethodKind::StaticHuffman, 14, 4},
     Method{"-lh6-", MethodKind::StaticHuffman, 16, 5}, Method{"-lh7-", MethodKind::StaticHuffman, 17, 5},
     Method{"-lhx-", MethodKind::StaticHuffman, 20, 5}, Method{"-lzs-", MethodKind::Lzs},
-    Method{"-lz5-", MethodKind::Lz5},
+    Method{"-lz5-", MethodKind::Lz5},          Method{"-pm1-", MethodKind::Pm1},
+    Method{"-pm2-", MethodKind::Pm2},
 };
+constexpr Method kLhark{"-lh7-", MethodKind::Lhark};
 
 DecodeResult copyStored(RawFile& file, std::uint64_t offset, std::uint64_t packedSize, std::uint64_t originalSize,
                         archiver::ByteSink& sink, WindowStorage& storage) {
@@ -34,7 +36,8 @@ DecodeResult copyStored(RawFile& file, std::uint64_t offset, std::uint64_t packe
 
 }  // namespace
 
-const Method* findMethod(std::string_view id) {
+const Method* findMethod(std::string_view id, bool lharkHeader) {
+  if (lharkHeader && id == kLhark.id) return &kLhark;
   for (const auto& method : kMethods)
     if (method.id == id) return &method;
   return nullptr;
@@ -46,6 +49,9 @@ std::size_t historyOf(const Method& method) {
     case MethodKind::Lzs: return 2048;
     case MethodKind::DynamicHuffman:
     case MethodKind::Lz5: return 4096;
+    case MethodKind::Pm1: return 16384;  // copies reach at most 10,816 bytes back
+    case MethodKind::Pm2: return 8192;
+    case MethodKind::Lhark: return 65536;
     case MethodKind::Stored:
     case MethodKind::Directory: break;
   }
@@ -65,10 +71,16 @@ DecodeResult decodeMember(const Method& method, RawFile& file, std::uint64_t off
     case MethodKind::DynamicHuffman: result = decodeDynamicHuffman(in, out); break;
     case MethodKind::Lzs: result = decodeLzs(in, out); break;
     case MethodKind::Lz5: result = decodeLz5(in, out); break;
+    case MethodKind::Pm1: return decodePm1(in, out);  // data that runs out reads as zero bits here
+    case MethodKind::Pm2: result = decodePm2(in, out); break;
+    case MethodKind::Lhark: result = decodeLhark(in, out); break;
     case MethodKind::Stored:
     case MethodKind::Directory: break;
   }
   if (result == DecodeResult::Ok && in.overrun()) return DecodeResult::Truncated;
+  // These read their tables from the zero bits behind the data too, and find them corrupt.
+  const bool rare = method.kind == MethodKind::Pm2 || method.kind == MethodKind::Lhark;
+  if (rare && result == DecodeResult::Corrupt && in.overrun()) return DecodeResult::Truncated;
   return result;
 }
 

@@ -14,7 +14,7 @@
 
 namespace lzh {
 
-enum class MethodKind { Stored, Directory, StaticHuffman, DynamicHuffman, Lzs, Lz5 };
+enum class MethodKind { Stored, Directory, StaticHuffman, DynamicHuffman, Lzs, Lz5, Pm1, Pm2, Lhark };
 
 struct Method {
   std::string_view id;  // "-lh5-"
@@ -23,8 +23,9 @@ struct Method {
   unsigned positionBits = 0;     // static Huffman: bits of their count
 };
 
-// nullptr for a method we cannot decode.
-const Method* findMethod(std::string_view id);
+// nullptr for a method we cannot decode. LHARK labels its own method -lh7-;
+// lharkHeader says the header is one LHARK writes (level 1, system byte ' ').
+const Method* findMethod(std::string_view id, bool lharkHeader = false);
 
 enum class DecodeResult { Ok, Corrupt, Truncated, SinkRefused };
 
@@ -59,6 +60,9 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
 DecodeResult decodeDynamicHuffman(BitReader& in, OutputWindow& out);
 DecodeResult decodeLzs(BitReader& in, OutputWindow& out);
 DecodeResult decodeLz5(BitReader& in, OutputWindow& out);
+DecodeResult decodePm1(BitReader& in, OutputWindow& out);
+DecodeResult decodePm2(BitReader& in, OutputWindow& out);
+DecodeResult decodeLhark(BitReader& in, OutputWindow& out);
 
 // The largest distance a match of the method can reach.
 std::size_t historyOf(const Method& method);

@@ -82,7 +82,7 @@ class ArchiveReader {
   }
 
   Decoded decode(const MemberHeader& header, archiver::ByteSink& sink, archiver::ExtractCallbacks* callbacks) {
-    const Method* method = findMethod(header.method);
+    const Method* method = findMethod(header.method, header.lharkMarked());
     if (!method) return {MemberStatus::UnsupportedMethod, header.method};
     if (header.packedSize > bytesAfter(dataOffset_)) return {MemberStatus::Truncated, kCutShort};
     CheckedSink checked(sink, callbacks, header);
@@ -137,7 +137,7 @@ MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, arch
   if (!path) return outcome(MemberStatus::UnsafeName, reason);
   if (header.isDirectory)
     return destination.createFolder(*path, reason) ? outcome(MemberStatus::Ok) : outcome(MemberStatus::WriteFailed, reason);
-  if (!findMethod(header.method)) return outcome(MemberStatus::UnsupportedMethod, header.method);
+  if (!findMethod(header.method, header.lharkMarked())) return outcome(MemberStatus::UnsupportedMethod, header.method);
 
   auto created = destination.create(*path);
   switch (created.outcome) {

@@ -170,8 +170,10 @@ HeaderStatus readLevel0Or1(RawFile& file, std::uint64_t offset, HeaderFields& fi
   if (header.hasCrc) header.crc = static_cast<std::uint16_t>(fields.at(nameEnd, 2));
   if (header.level == 0) {
     header.dosAttribute = fields.bytes[19];
-    // An optional Unix extension: 'U', version, time, mode, user, group.
-    if (total >= nameEnd + 2 + 12 && fields.bytes[nameEnd + 2] == 'U') {
+    // An optional Unix extension: 'U', version, time, mode, user, group. PMarc
+    // keeps a free-text comment in the same place.
+    const bool pmarc = header.method.starts_with("-pm");
+    if (!pmarc && total >= nameEnd + 2 + 12 && fields.bytes[nameEnd + 2] == 'U') {
       header.os = 'U';
       fields.unixTime = static_cast<std::int64_t>(fields.at(nameEnd + 4, 4));
       header.unixMode = static_cast<std::uint16_t>(fields.at(nameEnd + 8, 2));
@@ -261,6 +263,19 @@ void assembleName(const HeaderFields& fields, MemberHeader& header) {
   }
 }
 
+// A method name as archivers write them ("-lh5-", "-pm2-"), and a header level
+// we know. PMarc's self-extractors carry a "-pms-" that starts no header.
+bool looksLikeHeader(const std::uint8_t* bytes) {
+  const std::string_view method(reinterpret_cast<const char*>(bytes + 2), 5);
+  const auto plain = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  return method[0] == '-' && method[4] == '-' && plain(method[1]) && plain(method[2]) && plain(method[3]) &&
+         method != "-pms-" && bytes[20] <= 3;
+}
+
+// A level 2 header of 256, 512 ... bytes has a zero first byte, which
+// otherwise marks the archive's end.
+bool level2OfRoundSize(const std::uint8_t* bytes) { return bytes[20] == 2 && bytes[1] != 0 && looksLikeHeader(bytes); }
+
 }  // namespace
 
 bool MemberHeader::readOnly() const {
@@ -273,7 +288,7 @@ HeaderStatus readHeader(RawFile& file, std::uint64_t offset, MemberHeader& heade
   HeaderFields fields;
   fields.bytes.resize(22);
   const std::size_t got = file.readAt(offset, fields.bytes.data(), 22);
-  if (got == 0 || fields.bytes[0] == 0) return HeaderStatus::End;
+  if (got == 0 || (fields.bytes[0] == 0 && !(got == 22 && level2OfRoundSize(fields.bytes.data())))) return HeaderStatus::End;
   if (got < 22) return (reason = "ヘッダが途中で切れています (truncated header)", HeaderStatus::Truncated);
   header.method.assign(reinterpret_cast<const char*>(fields.bytes.data() + 2), 5);
   header.packedSize = fields.at(7, 4);
@@ -301,20 +316,23 @@ HeaderStatus readHeader(RawFile& file, std::uint64_t offset, MemberHeader& heade
 std::optional<std::uint64_t> findFirstHeader(RawFile& file) {
   MemberHeader header;
   std::string reason;
-  if (readHeader(file, 0, header, reason) == HeaderStatus::Member) return 0;
-  // Behind a self-extracting program, which is smaller than this.
-  constexpr std::size_t kScanLimit = 1 << 20;
+  const auto memberAt = [&](std::uint64_t at) { return readHeader(file, at, header, reason) == HeaderStatus::Member; };
+  std::uint8_t start[22];
+  if (file.readAt(0, start, sizeof start) == sizeof start && looksLikeHeader(start) && memberAt(0)) return 0;
+  // Behind a self-extracting program of any system, read in overlapping chunks.
+  constexpr std::size_t kChunk = 1 << 20;
   // Each attempt may read up to a megabyte of extended headers: a file full of
   // look-alikes must not make the search run for long.
   constexpr int kMaxAttempts = 256;
-  std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kScanLimit)));
-  head.resize(file.readAt(0, head.data(), head.size()));
+  std::vector<std::uint8_t> chunk(kChunk + 21);
   int attempts = 0;
-  for (std::size_t at = 1; at + 21 < head.size() && attempts < kMaxAttempts; ++at) {
-    const std::uint8_t* method = head.data() + at + 2;
-    if (method[0] != '-' || method[4] != '-' || head[at + 20] > 3) continue;
-    ++attempts;
-    if (readHeader(file, at, header, reason) == HeaderStatus::Member) return at;
+  for (std::uint64_t base = 0; base < file.size() && attempts < kMaxAttempts; base += kChunk) {
+    const std::size_t got = file.readAt(base, chunk.data(), chunk.size());
+    for (std::size_t at = base == 0 ? 1 : 0; at + 21 < got && at < kChunk && attempts < kMaxAttempts; ++at) {
+      if (!looksLikeHeader(chunk.data() + at)) continue;
+      ++attempts;
+      if (memberAt(base + at)) return base + at;
+    }
   }
   return std::nullopt;
 }

@@ -26,6 +26,8 @@ struct MemberHeader {
   std::uint64_t headerSize = 0;  // bytes from the header's start to the member's data
 
   bool readOnly() const;
+  // LHARK writes its own method under the name -lh7-, always with these headers.
+  bool lharkMarked() const { return method == "-lh7-" && level == 1 && os == ' '; }
 };
 
 enum class HeaderStatus { Member, End, Truncated, Corrupt };

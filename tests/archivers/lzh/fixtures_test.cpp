@@ -21,6 +21,9 @@ const Fixture kFixtures[] = {
     {"larc333_lz5.lzs", "-lz5-", 0x4e46f4a1, 18092},
     {"lharc113_lh1.lzh", "-lh1-", 0x4e46f4a1, 18092},
     {"morphos_lha_2717_h1_lh5.lzh", "-lh5-", 0x4e46f4a1, 18092},
+    {"pmarc124_pm1.pma", "-pm1-", 0xb7d0e42c, 25284},
+    {"pmarc2_pm2.pma", "-pm2-", 0x8e2093a7, 18176},
+    {"lhark04d_lh7.lzh", "-lh7-", 0x4e46f4a1, 18092},
 };
 
 }  // namespace
@@ -38,21 +41,11 @@ TEST(RareArchives, FirstMemberExtractsToTheDocumentedContent) {
     archiver::ExtractCallbacks callbacks;
     const auto report = lzh::extractArchive(path, out.path().string(), callbacks);
     EXPECT_TRUE(report.ok()) << fixture.file << ": " << report.summary();
-    const std::string content = testing_support::readFile(out.path() / members[0].name);
+    // The only file; its name may be changed to one Windows allows ("GPL-2." loses its dot).
+    const auto tree = testing_support::treeOf(out.path());
+    ASSERT_EQ(tree.size(), 1u) << fixture.file;
+    const std::string content = testing_support::readFile(out.path() / tree[0]);
     EXPECT_EQ(content.size(), fixture.length) << fixture.file;
     EXPECT_EQ(lzh_test::crc32Of(content), fixture.crc32) << fixture.file;
-  }
-}
-
-TEST(RareArchives, PmarcMembersAreListedAndReportedAsUnsupported) {
-  for (const char* file : {"pmarc124_pm1.pma", "pmarc2_pm2.pma"}) {
-    const std::string path = std::string(LZH_FIXTURES) + "/" + file;
-    testing_support::ScratchFolder out;
-    archiver::ExtractCallbacks callbacks;
-    const auto report = lzh::extractArchive(path, out.path().string(), callbacks);
-    ASSERT_FALSE(report.members.empty()) << file;
-    EXPECT_TRUE(report.failure.empty()) << file << ": " << report.failure;
-    EXPECT_EQ(report.members[0].status, archiver::MemberStatus::UnsupportedMethod) << file;
-    EXPECT_TRUE(testing_support::treeOf(out.path()).empty()) << file;
   }
 }

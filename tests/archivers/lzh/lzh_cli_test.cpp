@@ -82,3 +82,18 @@ TEST(TarvolinExtractLzh, PrintsNoControlCharactersFromTheArchive) {
     EXPECT_NE(shown.find("<1B>"), std::string::npos) << shown;
   }
 }
+
+TEST(TarvolinExtractLzh, PrintsTheRareMethodsOfRealArchivers) {
+  ScratchFolder scratch;
+  const struct {
+    const char* file;
+    std::uint32_t crc32;
+    std::size_t length;
+  } cases[] = {{"pmarc124_pm1.pma", 0xb7d0e42c, 25284}, {"pmarc2_pm2.pma", 0x8e2093a7, 18176}, {"lhark04d_lh7.lzh", 0x4e46f4a1, 18092}};
+  for (const auto& c : cases) {
+    const ToolRun print = runTool(scratch, "-p " + std::string(LZH_FIXTURES) + "/" + c.file);
+    EXPECT_EQ(print.status, 0) << c.file << ": " << print.err;
+    EXPECT_EQ(print.out.size(), c.length) << c.file;
+    EXPECT_EQ(lzh_test::crc32Of(print.out), c.crc32) << c.file;
+  }
+}

@@ -97,6 +97,14 @@ TEST_F(Unlha32, AnsiEntryExtractsIntoAJapaneseFolderWithABlank) {
   const fs::path fixture = fs::path(LZH_FIXTURES) / "lha_os2_208_h3_lh5.lzh";
   ASSERT_EQ(extractAnsi(fixture, destination / pathOf("二"), &output), 0) << output;
   EXPECT_EQ(fs::file_size(fs::directory_iterator(destination / pathOf("二"))->path()), 18092u);
+
+  // The rare methods of PMarc and LHARK.
+  const std::pair<const char*, std::uint32_t> rare[] = {{"pmarc2_pm2.pma", 0x8e2093a7}, {"lhark04d_lh7.lzh", 0x4e46f4a1}};
+  for (const auto& [file, crc32] : rare) {
+    const fs::path folder = destination / file;
+    ASSERT_EQ(extractAnsi(fs::path(LZH_FIXTURES) / file, folder, &output), 0) << file << ": " << output;
+    EXPECT_EQ(lzh_test::crc32Of(readFile(fs::directory_iterator(folder)->path())), crc32) << file;
+  }
 }
 
 TEST_F(Unlha32, WideEntryReachesFoldersTheAnsiCodePageCannotName) {
