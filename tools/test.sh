@@ -49,21 +49,22 @@ if build_preset native; then
   count_ctest "$logs/native-ctest.log"
 fi
 
-# A short libFuzzer run over each archive engine; longer runs are for hand use.
+# A short libFuzzer run over each fuzz target (about 40 s in all); fuzz/campaign.sh runs them longer.
 if build_preset fuzz; then
-  step "fuzzing each archive engine briefly"
-  for engine in lzh zip; do
-    corpus="$root/build/fuzz/corpus-$engine"
+  step "fuzzing each target briefly"
+  # shellcheck source=fuzz/targets.sh
+  source "$root/fuzz/targets.sh"
+  for target in "${FUZZ_TARGETS[@]}"; do
+    corpus="$root/build/fuzz/corpus-$target"
     mkdir -p "$corpus"
-    seeds=("$root/fuzz/$engine/corpus")
-    [ -d "$root/tests/archivers/$engine/fixtures" ] && seeds+=("$root/tests/archivers/$engine/fixtures")
-    if "$root/build/fuzz/bin/${engine}_fuzz" -max_total_time=20 -timeout=10 -rss_limit_mb=2048 \
-         "$corpus" "${seeds[@]}" >"$logs/fuzz-$engine.log" 2>&1; then
-      echo "fuzz $engine: no finding"
+    mapfile -t seeds < <(fuzz_seeds "$root" "$target")
+    if "$root/build/fuzz/bin/$target" -max_total_time=4 -timeout=10 -rss_limit_mb=2048 \
+         -artifact_prefix="$corpus-" "$corpus" "${seeds[@]}" >"$logs/fuzz-$target.log" 2>&1; then
+      echo "fuzz $target: no finding"
       passed=$((passed + 1))
     else
-      tail -n 30 "$logs/fuzz-$engine.log"
-      echo "fuzz $engine: FINDING (see $logs/fuzz-$engine.log)"
+      tail -n 30 "$logs/fuzz-$target.log"
+      echo "fuzz $target: FINDING (see $logs/fuzz-$target.log)"
       failed=$((failed + 1))
     fi
   done

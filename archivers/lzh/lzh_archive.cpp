@@ -3,6 +3,7 @@
 #include "common/crc16.h"
 #include "common/destination.h"
 #include "decoders.h"
+#include "macbinary.h"
 #include "member_header.h"
 
 namespace lzh {
@@ -50,6 +51,7 @@ class ArchiveReader {
  public:
   explicit ArchiveReader(const std::string& path) : owned_(openRawFile(path, failure_)), file_(owned_.get()) { start(); }
   explicit ArchiveReader(RawFile& file) : file_(&file) { start(); }
+  ArchiveReader(RawFile& file, Workspace& workspace) : file_(&file), workspace_(&workspace) { start(); }
 
   const std::string& failure() const { return failure_; }
   bool usable() const { return failure_.empty(); }
@@ -85,8 +87,11 @@ class ArchiveReader {
     const Method* method = findMethod(header.method, header.lharkMarked());
     if (!method) return {MemberStatus::UnsupportedMethod, header.method};
     if (header.packedSize > bytesAfter(dataOffset_)) return {MemberStatus::Truncated, kCutShort};
-    CheckedSink checked(sink, callbacks, header);
-    switch (decodeMember(*method, *file_, dataOffset_, header.packedSize, header.originalSize, checked, workspace_)) {
+    // MacLHA wraps each file in MacBinary: the file itself is what is wanted.
+    const bool macLha = header.os == 'm';
+    MacBinarySink unwrapped(sink, header.originalSize, header.name, header.mtime);
+    CheckedSink checked(macLha ? unwrapped : sink, callbacks, header);
+    switch (decodeMember(*method, *file_, dataOffset_, header.packedSize, header.originalSize, checked, workspace())) {
       case DecodeResult::Ok: break;
       case DecodeResult::Corrupt: return {MemberStatus::Corrupt, "圧縮データが壊れています (corrupt data)"};
       case DecodeResult::Truncated: return {MemberStatus::Truncated, "圧縮データが途中で切れています (data ends early)"};
@@ -95,6 +100,7 @@ class ArchiveReader {
         return {MemberStatus::WriteFailed, ""};
     }
     if (!checked.crcMatches()) return {MemberStatus::CrcMismatch, ""};
+    if (macLha && !unwrapped.finish()) return {MemberStatus::WriteFailed, ""};
     return {};
   }
 
@@ -102,6 +108,11 @@ class ArchiveReader {
   static constexpr const char* kCutShort = "書庫が途中で切れています (archive ends inside the member)";
 
   std::uint64_t bytesAfter(std::uint64_t offset) const { return offset < file_->size() ? file_->size() - offset : 0; }
+
+  Workspace& workspace() {
+    if (!workspace_) workspace_ = (ownWorkspace_ = std::make_unique<Workspace>()).get();
+    return *workspace_;
+  }
 
   void start() {
     if (!file_) return;
@@ -121,7 +132,8 @@ class ArchiveReader {
   RawFile* file_;
   std::uint64_t next_ = 0;
   std::uint64_t dataOffset_ = 0;
-  Workspace workspace_;
+  std::unique_ptr<Workspace> ownWorkspace_;
+  Workspace* workspace_ = nullptr;
 };
 
 MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, archiver::Destination& destination,
@@ -201,6 +213,11 @@ archiver::ExtractReport printArchive(const std::string& archivePath, archiver::B
 
 archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out) {
   ArchiveReader reader(archive);
+  return printMembers(reader, out);
+}
+
+archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out, Workspace& workspace) {
+  ArchiveReader reader(archive, workspace);
   return printMembers(reader, out);
 }
 

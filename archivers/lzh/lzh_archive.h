@@ -20,6 +20,9 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
 // The content of every file member, in archive order.
 archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out);
 archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out);
+// The same with the decoders' tables and window kept by the caller across archives.
+struct Workspace;
+archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out, Workspace& workspace);
 
 bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason);
 

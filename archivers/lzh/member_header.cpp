@@ -324,7 +324,7 @@ std::optional<std::uint64_t> findFirstHeader(RawFile& file) {
   // Each attempt may read up to a megabyte of extended headers: a file full of
   // look-alikes must not make the search run for long.
   constexpr int kMaxAttempts = 256;
-  std::vector<std::uint8_t> chunk(kChunk + 21);
+  std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), kChunk + 21)));
   int attempts = 0;
   for (std::uint64_t base = 0; base < file.size() && attempts < kMaxAttempts; base += kChunk) {
     const std::size_t got = file.readAt(base, chunk.data(), chunk.size());

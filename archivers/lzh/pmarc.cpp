@@ -2,6 +2,7 @@
 // values ordered by how recently each was written.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "byte_output.h"
@@ -36,8 +37,10 @@ class RecencyOutput {
 
  private:
   bool put(std::uint8_t byte) {
-    const auto found = std::find(order_.begin(), order_.end(), byte);
-    std::rotate(order_.begin(), found, found + 1);
+    // Every value is in the list once.
+    const auto* found = static_cast<const std::uint8_t*>(std::memchr(order_.data(), byte, order_.size()));
+    std::memmove(order_.data() + 1, order_.data(), static_cast<std::size_t>(found - order_.data()));
+    order_[0] = byte;
     return out_.put(byte);
   }
 

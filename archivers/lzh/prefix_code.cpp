@@ -32,17 +32,23 @@ void PrefixCode::setSingle(unsigned symbol) {
 
 int PrefixCode::decode(BitReader& in) const {
   if (single_ != kInvalid) return single_;
+  in.refill();
+  const std::uint32_t ahead = in.peek(32);  // every code word fits
   // code - first is the rank of the code word among those of its length.
   std::uint64_t code = 0, first = 0;
   unsigned index = 0;
   for (unsigned length = 1; length <= maxLength_; ++length) {
-    code |= in.read(1);
+    code |= (ahead >> (32 - length)) & 1;
     const unsigned count = perLength_[length];
-    if (code - first < count) return sorted_[index + static_cast<unsigned>(code - first)];
+    if (code - first < count) {
+      in.consume(length);
+      return sorted_[index + static_cast<unsigned>(code - first)];
+    }
     index += count;
     first = (first + count) << 1;
     code <<= 1;
   }
+  in.consume(maxLength_);
   return kInvalid;
 }
 

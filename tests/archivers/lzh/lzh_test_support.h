@@ -41,6 +41,7 @@ struct Member {
   std::vector<std::pair<std::uint8_t, std::string>> extensions;  // further extended headers (level 2)
   std::uint32_t unixTime = 1'000'000'000;
   std::uint8_t dosAttribute = 0x20;  // level 0
+  char os = 'U';                     // level 2
 
   const std::string& data() const { return packed ? *packed : content; }
   std::uint64_t size() const { return originalSize ? *originalSize : content.size(); }
@@ -67,7 +68,7 @@ inline std::string level2(const Member& m) {
   // chain starts with the first size; the base header's last field is that size
   const std::size_t total = 24 + chain.size();
   return le(total, 2) + m.method + le(m.data().size(), 4) + le(m.size(), 4) + le(m.unixTime, 4) + '\x20' + '\x02' +
-         le(m.checksum(), 2) + 'U' + chain + m.data();
+         le(m.checksum(), 2) + m.os + chain + m.data();
 }
 
 inline std::string archive(const std::vector<std::string>& members) {
