@@ -54,8 +54,13 @@ class FolderTrail {
   }
   OutputFolder& last() { return opened_.empty() ? root_ : *opened_.back(); }
   // Removes the folders made on the way, deepest first, as far as they are still empty.
+  // Each is closed first: an open folder cannot go away on Windows.
   void undo() {
-    while (!made_.empty() && made_.back().first->removeEmptyFolder(made_.back().second)) made_.pop_back();
+    while (!made_.empty()) {
+      opened_.pop_back();  // the folders made are the last ones opened
+      if (!made_.back().first->removeEmptyFolder(made_.back().second)) break;
+      made_.pop_back();
+    }
     made_.clear();
   }
 

@@ -1,7 +1,14 @@
+// Every entry is opened relative to the handle of the folder above it, never by
+// its full name again: a folder swapped for a junction after the check cannot
+// redirect a write. Nothing opened follows a reparse point.
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
+#include <cstdio>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "output_folder.h"
 
@@ -10,21 +17,74 @@
 namespace archiver::detail {
 namespace {
 
+constexpr NTSTATUS kNameNotFound = static_cast<NTSTATUS>(0xC0000034);
+constexpr NTSTATUS kPathNotFound = static_cast<NTSTATUS>(0xC000003A);
+constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
 std::string systemReason(const char* what) { return std::string(what) + ": error " + std::to_string(GetLastError()); }
+
+std::string statusReason(const char* what, NTSTATUS status) {
+  char code[16];
+  std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(status));
+  return std::string(what) + ": status 0x" + code;
+}
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return handle_; }
+  HANDLE release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+
+ private:
+  HANDLE handle_;
+};
+
+struct Opened {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  NTSTATUS status = 0;
+};
+
+// Opens name inside the folder, the entry itself even when it is a reparse point.
+Opened openAt(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG disposition, ULONG options,
+              ULONG share = kShareAll) {
+  UNICODE_STRING text;
+  text.Buffer = const_cast<PWSTR>(name.c_str());
+  text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
+  text.MaximumLength = text.Length;
+  OBJECT_ATTRIBUTES attributes;
+  InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+  IO_STATUS_BLOCK io{};
+  HANDLE handle = nullptr;
+  const NTSTATUS status = NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, FILE_ATTRIBUTE_NORMAL, share,
+                                       disposition, options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+  return {status >= 0 ? handle : INVALID_HANDLE_VALUE, status};
+}
+
+struct EntryInfo {
+  DWORD attributes = 0;
+  DWORD reparseTag = 0;
+  bool leadsElsewhere() const { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && isNameSurrogate(reparseTag); }
+  bool folder() const { return attributes & FILE_ATTRIBUTE_DIRECTORY; }
+};
+
+bool entryInfo(HANDLE entry, EntryInfo& info) {
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  if (!GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof tag)) return false;
+  info = {tag.FileAttributes, tag.ReparseTag};
+  return true;
+}
 
 FileIdentity identityOfHandle(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
-  if (handle == INVALID_HANDLE_VALUE) return {};
-  const bool ok = GetFileInformationByHandle(handle, &info) != 0;
-  CloseHandle(handle);
-  if (!ok) return {};
+  if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info)) return {};
   return {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, true};
-}
-
-// Opens the entry itself, not what a reparse point leads to.
-HANDLE openEntry(const std::wstring& path, DWORD flags) {
-  return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
 
 FILETIME fileTimeOf(std::int64_t unixSeconds) {
@@ -32,38 +92,53 @@ FILETIME fileTimeOf(std::int64_t unixSeconds) {
   return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-struct EntryInfo {
-  DWORD attributes = INVALID_FILE_ATTRIBUTES;
-  DWORD reparseTag = 0;
-
-  bool missing() const { return attributes == INVALID_FILE_ATTRIBUTES; }
-  bool leadsElsewhere() const { return !missing() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && isNameSurrogate(reparseTag); }
-  bool folder() const { return !missing() && (attributes & FILE_ATTRIBUTE_DIRECTORY); }
-};
-
-// The entry itself, with the tag of its reparse point when it has one.
-EntryInfo entryInfo(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileW(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return {};
-  FindClose(search);
-  return {found.dwFileAttributes, (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? found.dwReserved0 : 0};
+bool setAttributes(HANDLE entry, DWORD attributes) {
+  FILE_BASIC_INFO basic{};
+  if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &basic, sizeof basic)) return false;
+  basic.FileAttributes = attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
+  basic.CreationTime.QuadPart = basic.LastAccessTime.QuadPart = basic.LastWriteTime.QuadPart = basic.ChangeTime.QuadPart = 0;
+  return SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
+bool markForDeletion(HANDLE entry) {
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames the open file to name inside the folder, replacing what is there.
+bool renameInto(HANDLE file, HANDLE folder, const std::wstring& name) {
+  std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = folder;
+  info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+  std::copy(name.begin(), name.end(), info->FileName);
+  // The NT call itself: the Win32 one takes the name for a full path and ignores the folder.
+  IO_STATUS_BLOCK io{};
+  return NtSetInformationFile(file, &io, info, static_cast<ULONG>(buffer.size()), FileRenameInformation) >= 0;
+}
+
+HANDLE duplicate(HANDLE handle) {
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  const HANDLE self = GetCurrentProcess();
+  return DuplicateHandle(self, handle, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : INVALID_HANDLE_VALUE;
+}
+
+// Open without sharing: no other run can take it for a stale one and delete it.
 class Win32TempFile : public TempFile {
  public:
-  Win32TempFile(std::wstring folder, std::wstring name, HANDLE file)
-      : folder_(std::move(folder)), name_(std::move(name)), file_(file) {}
+  Win32TempFile(HANDLE folder, HANDLE file) : folder_(folder), file_(file) {}
   ~Win32TempFile() override {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    if (!committed_) DeleteFileW((folder_ + name_).c_str());
+    if (!committed_) markForDeletion(file_.get());
   }
+  Win32TempFile(const Win32TempFile&) = delete;
+  Win32TempFile& operator=(const Win32TempFile&) = delete;
 
   bool write(const std::uint8_t* data, std::size_t size) override {
     while (size > 0) {
       const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
       DWORD written = 0;
-      if (!WriteFile(file_, data, chunk, &written, nullptr) || written == 0) return false;
+      if (!WriteFile(file_.get(), data, chunk, &written, nullptr) || written == 0) return false;
       data += written;
       size -= written;
     }
@@ -72,116 +147,151 @@ class Win32TempFile : public TempFile {
 
   bool commit(const std::string& name, std::int64_t mtime, bool readOnly, std::string& reason) override {
     const FILETIME time = fileTimeOf(mtime);
-    if (!SetFileTime(file_, nullptr, &time, &time)) return (reason = systemReason("SetFileTime"), false);
-    CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
-    const std::wstring target = folder_ + text::widen(name);
-    const DWORD existing = GetFileAttributesW(target.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY))
-      SetFileAttributesW(target.c_str(), existing & ~FILE_ATTRIBUTE_READONLY);
-    if (!MoveFileExW((folder_ + name_).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
-      return (reason = systemReason("MoveFileExW"), false);
+    if (!SetFileTime(file_.get(), nullptr, &time, &time)) return (reason = systemReason("SetFileTime"), false);
+    const std::wstring target = text::widen(name);
+    clearReadOnly(target);
+    if (!renameInto(file_.get(), folder_.get(), target)) return (reason = "名前を付けられません (cannot rename)", false);
     committed_ = true;
-    if (readOnly) SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY);
+    if (readOnly) setAttributes(file_.get(), FILE_ATTRIBUTE_READONLY);
+    CloseHandle(file_.release());  // the member is there for others now
     return true;
   }
 
  private:
-  std::wstring folder_;  // ends in a backslash
-  std::wstring name_;
-  HANDLE file_;
+  // A read-only file in the way cannot be replaced.
+  void clearReadOnly(const std::wstring& name) {
+    const Handle existing(openAt(folder_.get(), name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_OPEN, 0).handle);
+    EntryInfo info;
+    if (existing.valid() && entryInfo(existing.get(), info) && (info.attributes & FILE_ATTRIBUTE_READONLY))
+      setAttributes(existing.get(), info.attributes & ~FILE_ATTRIBUTE_READONLY);
+  }
+
+  Handle folder_;
+  Handle file_;
   bool committed_ = false;
 };
 
 class Win32Folder : public OutputFolder {
  public:
-  explicit Win32Folder(std::wstring path) : path_(std::move(path)) {}
+  Win32Folder(HANDLE folder, std::wstring path) : folder_(folder), path_(std::move(path)) {}
 
   std::unique_ptr<OutputFolder> child(const std::string& name, std::string& reason) override {
-    const std::wstring path = path_ + text::widen(name);
-    if (entryInfo(path).missing() && !CreateDirectoryW(path.c_str(), nullptr))
-      return (reason = systemReason("CreateDirectoryW"), nullptr);
-    const EntryInfo entry = entryInfo(path);
-    if (entry.leadsElsewhere()) return (reason = "リンクを経由します (path goes through a link or junction)", nullptr);
-    if (!entry.folder()) return (reason = "フォルダではありません (not a folder)", nullptr);
-    return std::make_unique<Win32Folder>(path + L"\\");
+    const std::wstring wide = text::widen(name);
+    const Opened opened =
+        openAt(folder_.get(), wide, FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, FILE_OPEN_IF, FILE_DIRECTORY_FILE);
+    Handle folder(opened.handle);
+    if (!folder.valid()) {
+      const Inspected entry = inspect(wide);
+      if (entry.found && !entry.info.folder()) return (reason = "フォルダではありません (not a folder)", nullptr);
+      return (reason = statusReason("NtCreateFile", opened.status), nullptr);
+    }
+    EntryInfo info;
+    if (!entryInfo(folder.get(), info)) return (reason = systemReason("GetFileInformationByHandleEx"), nullptr);
+    if (info.leadsElsewhere()) return (reason = "リンクを経由します (path goes through a link or junction)", nullptr);
+    if (!info.folder()) return (reason = "フォルダではありません (not a folder)", nullptr);
+    return std::make_unique<Win32Folder>(folder.release(), path_ + wide + L"\\");
   }
 
   EntryKind kind(const std::string& name) const override {
-    const EntryInfo entry = entryInfo(path_ + text::widen(name));
-    if (entry.missing()) return EntryKind::Missing;
-    if (entry.leadsElsewhere()) return EntryKind::Link;
-    return entry.folder() ? EntryKind::Folder : EntryKind::File;
+    const Inspected entry = inspect(text::widen(name));
+    if (!entry.found) return entry.missing ? EntryKind::Missing : EntryKind::Other;
+    if (entry.info.leadsElsewhere()) return EntryKind::Link;
+    return entry.info.folder() ? EntryKind::Folder : EntryKind::File;
   }
 
   bool holds(const std::string& name, const FileIdentity& identity) const override {
-    const FileIdentity entry = identityOfHandle(openEntry(path_ + text::widen(name), FILE_FLAG_OPEN_REPARSE_POINT));
-    return identity.known && entry.known && entry.device == identity.device && entry.file == identity.file;
+    const Handle entry(openAt(folder_.get(), text::widen(name), FILE_READ_ATTRIBUTES, FILE_OPEN, 0).handle);
+    const FileIdentity found = identityOfHandle(entry.get());
+    return identity.known && found.known && found.device == identity.device && found.file == identity.file;
   }
 
   bool setTime(const std::string& name, std::int64_t mtime) override {
-    const HANDLE entry = CreateFileW((path_ + text::widen(name)).c_str(), FILE_WRITE_ATTRIBUTES,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (entry == INVALID_HANDLE_VALUE) return false;
+    const Handle entry(openAt(folder_.get(), text::widen(name), FILE_WRITE_ATTRIBUTES, FILE_OPEN, 0).handle);
     const FILETIME time = fileTimeOf(mtime);
-    const bool ok = SetFileTime(entry, nullptr, &time, &time) != 0;
-    CloseHandle(entry);
-    return ok;
+    return entry.valid() && SetFileTime(entry.get(), nullptr, &time, &time) != 0;
   }
 
   bool removeEmptyFolder(const std::string& name) override {
-    return RemoveDirectoryW((path_ + text::widen(name)).c_str()) != 0;
+    const Handle entry(openAt(folder_.get(), text::widen(name), DELETE, FILE_OPEN, FILE_DIRECTORY_FILE).handle);
+    return entry.valid() && markForDeletion(entry.get());
   }
 
-  // A temporary file of a running extraction is open without sharing and cannot be deleted;
-  // one left by a killed run can.
+  // A temporary file of a running extraction is open without sharing and cannot be
+  // opened for deletion; one left by a killed run can.
   void removeStaleTemps() override {
     WIN32_FIND_DATAW found;
-    const std::wstring pattern = path_ + text::widen(kTempPrefix) + L"*" + text::widen(kTempSuffix);
+    const std::wstring suffix = text::widen(kTempSuffix);
+    const std::wstring pattern = path_ + text::widen(kTempPrefix) + L"*" + suffix;
     const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
-      const bool file = !(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-      if (file && std::wstring_view(found.cFileName).ends_with(text::widen(kTempSuffix)))
-        DeleteFileW((path_ + found.cFileName).c_str());
+      if (!std::wstring_view(found.cFileName).ends_with(suffix)) continue;
+      const Handle stale(openAt(folder_.get(), found.cFileName, DELETE, FILE_OPEN, FILE_NON_DIRECTORY_FILE).handle);
+      if (stale.valid()) markForDeletion(stale.get());
     } while (FindNextFileW(search, &found));
     FindClose(search);
   }
 
   std::unique_ptr<TempFile> createTemp(std::string& reason) override {
     static std::atomic<unsigned> counter{0};
+    NTSTATUS status = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
       const std::wstring name = text::widen(kTempPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(counter++) + text::widen(kTempSuffix);
-      const HANDLE file = CreateFileW((path_ + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-      if (file != INVALID_HANDLE_VALUE) return std::make_unique<Win32TempFile>(path_, name, file);
-      if (GetLastError() != ERROR_FILE_EXISTS) break;
+      const Opened file =
+          openAt(folder_.get(), name, GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, 0);
+      if (file.handle != INVALID_HANDLE_VALUE) return std::make_unique<Win32TempFile>(duplicate(folder_.get()), file.handle);
+      status = file.status;
+      if (status != kNameCollision) break;
     }
-    reason = systemReason("CreateFileW");
+    reason = statusReason("NtCreateFile", status);
     return nullptr;
   }
 
  private:
-  std::wstring path_;  // ends in a backslash
+  struct Inspected {
+    bool found = false;
+    bool missing = false;
+    EntryInfo info;
+  };
+
+  Inspected inspect(const std::wstring& name) const {
+    const Opened opened = openAt(folder_.get(), name, FILE_READ_ATTRIBUTES, FILE_OPEN, 0);
+    const Handle entry(opened.handle);
+    Inspected result;
+    result.missing = opened.status == kNameNotFound || opened.status == kPathNotFound;
+    result.found = entry.valid() && entryInfo(entry.get(), result.info);
+    return result;
+  }
+
+  Handle folder_;
+  std::wstring path_;  // ends in a backslash; only to list the folder
 };
 
 }  // namespace
 
-FileIdentity identityOf(const std::string& utf8Path) { return identityOfHandle(openEntry(text::widen(utf8Path), 0)); }
+FileIdentity identityOf(const std::string& utf8Path) {
+  const Handle entry(CreateFileW(text::widen(utf8Path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return identityOfHandle(entry.get());
+}
 
 std::unique_ptr<OutputFolder> openOutputRoot(const std::string& utf8Path, std::string& reason) {
   std::wstring path = text::widen(utf8Path);
   for (auto& c : path)
     if (c == L'/') c = L'\\';
   while (!path.empty() && path.back() == L'\\') path.pop_back();
-  // Create each missing parent, from the top.
+  // Create each missing parent, from the top; the user chose this folder, links on the way included.
   for (std::size_t i = 1; i <= path.size(); ++i)
     if (i == path.size() || path[i] == L'\\') CreateDirectoryW(path.substr(0, i).c_str(), nullptr);
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+  const HANDLE folder = CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (folder == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(folder, &info) ||
+      !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    if (folder != INVALID_HANDLE_VALUE) CloseHandle(folder);
     return (reason = "展開先フォルダを作れません (cannot create the destination folder)", nullptr);
-  return std::make_unique<Win32Folder>(path + L"\\");
+  }
+  return std::make_unique<Win32Folder>(folder, path + L"\\");
 }
 
 }  // namespace archiver::detail
