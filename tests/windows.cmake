@@ -25,9 +25,11 @@ tarvolin_test(tarvolin_win32_tests
     slots/frmAddSoft_wintest.cpp
     support/launcher_process_win32.cpp
     support/files_win32.cpp
+    support/dialog_user_win32.cpp
     ${PROJECT_SOURCE_DIR}/res/tarvolin.rc
   LIBS tarvolin_win32)
 target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tarvolin_win32_tests PRIVATE uuid)
 add_dependencies(tarvolin_win32_tests tarvolin recorder window_texts drag_source three_icons)
 
 # End-to-end scenarios: shell scripts that drive the real program with xdotool.

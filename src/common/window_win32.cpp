@@ -9,11 +9,12 @@ void Window::unload() {
 }
 
 bool Window::create(const wchar_t* className, DWORD exStyle, DWORD style, int x, int y, int width, int height,
-                    const wchar_t* caption, HWND owner) {
+                    const wchar_t* caption, HWND owner, UINT classStyle) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   if (!GetClassInfoExW(instance, className, &windowClass)) {
+    windowClass.style = classStyle;
     windowClass.lpfnWndProc = route;
     windowClass.hInstance = instance;
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);

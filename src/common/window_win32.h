@@ -16,7 +16,7 @@ class Window {
  protected:
   // Registers the class once and creates the window; false when that fails.
   bool create(const wchar_t* className, DWORD exStyle, DWORD style, int x, int y, int width, int height,
-              const wchar_t* caption = L"", HWND owner = nullptr);
+              const wchar_t* caption = L"", HWND owner = nullptr, UINT classStyle = 0);
   virtual LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   // Called once the window is gone.
   virtual void destroyed() {}

@@ -27,6 +27,22 @@ constexpr UINT_PTR kLeaveTimer = 2;  // Timer2: 100 ms leave check
 constexpr COLORREF kLightLine = RGB(0xE0, 0xE0, 0xE0);
 constexpr COLORREF kGreyLine = RGB(0x80, 0x80, 0x80);
 
+BOOL CALLBACK addMonitor(HMONITOR handle, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoW(handle, &info))
+    reinterpret_cast<std::vector<Monitor>*>(list)->push_back(
+        Monitor{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom,
+                info.rcWork.left, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
+}
+
+std::vector<Monitor> monitors() {
+  std::vector<Monitor> list;
+  EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&list));
+  return list;
+}
+
 int twipsPerPixel(int axis) {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, axis);
@@ -86,18 +102,20 @@ void frmLauncher::show() {
 }
 
 void frmLauncher::load() {
-  // Hidden until placed; no taskbar button, never takes the focus.
+  // Hidden until placed; no taskbar button, never takes the focus. The second click of a
+  // double-click arrives as a double-click message, which starts nothing.
   create(L"TarvolinPanel", WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WS_POPUP, 0, 0, kSkinWidth,
-         kSkinHeight, L"Tarvolin");
+         kSkinHeight, L"Tarvolin", nullptr, CS_DBLCLKS);
   skin_ = std::make_unique<SkinImage>();
   Win32LoadEnvironment environment(menus_);
   state_ = loadGlobalState(store_, environment);
   width_ = kSkinWidth * twipsPerPixelX();
   height_ = kSkinHeight * twipsPerPixelY();
-  state_.isOpen = true;
-  doWindowClose();
+  // The height first: the wall the panel closes against depends on it when monitors differ.
   place_.top = readWindowTop(store_);
   clampPanelTop();
+  state_.isOpen = true;
+  doWindowClose();
   showIcon();
   // Shown once in place, so the panel never flashes at the screen's corner.
   setTopmost(hwnd(), 1);
@@ -132,9 +150,14 @@ int frmLauncher::taskbarInfo(int mode) {
 
 ScreenScale frmLauncher::scale() const { return {twipsPerPixelX(), twipsPerPixelY()}; }
 
+LeftWall frmLauncher::wall() const {
+  const int top = static_cast<int>(std::lround(place_.top / static_cast<float>(twipsPerPixelY())));
+  return leftWall(monitors(), top, top + kSkinHeight, taskbarInfo(0), taskbarInfo(1));
+}
+
 void frmLauncher::doWindowOpen() {
   if (state_.isOpen) return;
-  moveTo({openPanelLeft(taskbarInfo(0), taskbarInfo(1), twipsPerPixelX()), place_.top});
+  moveTo({openPanelLeft(wall(), twipsPerPixelX()), place_.top});
   SetTimer(hwnd(), kLeaveTimer, 100, nullptr);
   state_.isOpen = true;
 }
@@ -142,7 +165,7 @@ void frmLauncher::doWindowOpen() {
 void frmLauncher::doWindowClose() {
   if (!state_.isOpen) return;
   KillTimer(hwnd(), kLeaveTimer);
-  moveTo({closedPanelLeft(taskbarInfo(0), taskbarInfo(1), twipsPerPixelX(), width_), place_.top});
+  moveTo({closedPanelLeft(wall(), twipsPerPixelX(), width_), place_.top});
   state_.hitCode = 0;
   doBtnUp();
   state_.isOpen = false;
@@ -282,6 +305,11 @@ void frmLauncher::setClipCaption(int index, const std::string& caption) { menus_
 // The dialog enables the panel again when it unloads.
 void frmLauncher::openRegisterDialog() {
   doWindowClose();
+  // An open dialog is never replaced under its own running handler: it only comes forward.
+  if (addSoft_ && addSoft_->isLoaded()) {
+    SetForegroundWindow(addSoft_->hwnd());
+    return;
+  }
   EnableWindow(hwnd(), FALSE);
   addSoft_ = std::make_unique<frmAddSoft>(state_, store_, *this, hwnd());
   addSoft_->show();
@@ -309,7 +337,7 @@ void frmLauncher::message(std::string_view text) { showMessage(hwnd(), text); }
 
 bool frmLauncher::askYesNo(std::string_view text) { return ::askYesNo(hwnd(), text); }
 
-std::string frmLauncher::browseForFolder() { return fileBas::browseForFolder(); }
+std::string frmLauncher::browseForFolder() { return fileBas::browseForFolder(hwnd()); }
 
 bool frmLauncher::startCommandLine(const std::string& commandLine, WindowState state) {
   return startProcess(commandLine, state);
@@ -398,6 +426,17 @@ LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
       endOfPress();
+      return 0;
+    case WM_CAPTURECHANGED:
+      // A drag whose capture was taken away never sees its button-up: end it here.
+      if (dragging_) endOfPress();
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Logoff and shutdown end the program without its exit command: keep the height now.
+      storePanelTop(store_, place_.top);
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) storePanelTop(store_, place_.top);
       return 0;
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;

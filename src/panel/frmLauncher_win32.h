@@ -93,6 +93,8 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   UINT trackMenu(HMENU menu, UINT flags);
   void drawFrame(HDC dc) const;
   ScreenScale scale() const;
+  // The desktop's left wall at the panel's height, where it opens and closes.
+  LeftWall wall() const;
 
   SettingsStore& store_;
   frmOmake& menus_;

@@ -48,7 +48,7 @@ void showSettings(PanelHost& host) {
 }
 
 void exitProgram(SettingsStore& store, PanelHost& host, float top) {
-  writeReal(store, keys::windowtop, top);
+  storePanelTop(store, top);
   host.exitProgram();
 }
 
@@ -92,6 +92,14 @@ void dropOnSlot(GlobalState& state, PanelHost& host, int slot, const std::vector
 }
 
 }  // namespace
+
+int readOnlyDropEffect(int allowed) {
+  if (allowed & kEffectCopy) return kEffectCopy;
+  if (allowed & kEffectLink) return kEffectLink;
+  return kEffectNone;
+}
+
+void storePanelTop(SettingsStore& store, float top) { writeReal(store, keys::windowtop, top); }
 
 std::string startFailedMessage(const std::string& target) { return "起動できませんでした。\r\n" + target; }
 

@@ -29,12 +29,23 @@ struct Press {
 // Runs the command of the zone under the pointer (state.hitCode).
 void runPress(GlobalState& state, SettingsStore& store, PanelHost& host, const Press& press);
 
+// Remembers the panel's height on the screen (twips), as the exit command and the end of
+// the user's session do.
+void storePanelTop(SettingsStore& store, float top);
+
 // Starts slot n by its kind, as a left press on it does.
 void launchSlot(const GlobalState& state, PanelHost& host, int slot);
 
 // Files dropped on the panel, in the drag source's order, with the drop's
 // modifier bits; the zone is state.hitCode.
 void dropFiles(GlobalState& state, PanelHost& host, const std::vector<std::string>& paths, int shift);
+
+// Drop effects as the drag source and the panel exchange them.
+enum DropEffect : int { kEffectNone = 0, kEffectCopy = 1, kEffectMove = 2, kEffectLink = 4 };
+
+// The panel only reads dropped files: a copy when the source allows one, else a link, else
+// nothing. Never a move, which would let the source delete the user's files afterwards.
+int readOnlyDropEffect(int allowed);
 
 // The modifier bits of a drop (1 Shift, 2 Ctrl, 4 Alt): some drag sources do not
 // report Shift and Ctrl, so the keyboard's state at the drop counts as well.

@@ -11,6 +11,11 @@ FORMATETC fileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTEN
 
 bool keyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
 
+static_assert(kEffectCopy == DROPEFFECT_COPY && kEffectMove == DROPEFFECT_MOVE && kEffectLink == DROPEFFECT_LINK);
+
+// The drop effect out of those the source allows.
+DWORD readOnlyEffect(DWORD allowed) { return static_cast<DWORD>(readOnlyDropEffect(static_cast<int>(allowed))); }
+
 }  // namespace
 
 std::vector<std::string> droppedPaths(IDataObject* data) {
@@ -52,22 +57,22 @@ ULONG PanelDropTarget::Release() {
   return static_cast<ULONG>(left);
 }
 
-DWORD PanelDropTarget::track(POINTL point) {
+DWORD PanelDropTarget::track(POINTL point, DWORD allowed) {
   POINT client{point.x, point.y};
   ScreenToClient(window_, &client);
   const bool accepted = receiver_.dragOverAt(client);
-  return (carriesFiles_ && accepted) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  return (carriesFiles_ && accepted) ? readOnlyEffect(allowed) : DROPEFFECT_NONE;
 }
 
 HRESULT PanelDropTarget::DragEnter(IDataObject* data, DWORD, POINTL point, DWORD* effect) {
   FORMATETC format = fileListFormat();
   carriesFiles_ = data->QueryGetData(&format) == S_OK;
-  *effect = track(point);
+  *effect = track(point, *effect);
   return S_OK;
 }
 
 HRESULT PanelDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
-  *effect = track(point);
+  *effect = track(point, *effect);
   return S_OK;
 }
 
@@ -77,7 +82,7 @@ HRESULT PanelDropTarget::Drop(IDataObject* data, DWORD keys, POINTL, DWORD* effe
   const int modifiers = dropModifiers(keys & MK_SHIFT, keys & MK_CONTROL, keys & MK_ALT, keyDown(VK_SHIFT),
                                       keyDown(VK_CONTROL), keyDown(VK_MENU));
   const auto paths = droppedPaths(data);
-  *effect = paths.empty() ? DROPEFFECT_NONE : DROPEFFECT_COPY;
+  *effect = paths.empty() ? DROPEFFECT_NONE : readOnlyEffect(*effect);
   receiver_.dropped(paths, modifiers);
   return S_OK;
 }

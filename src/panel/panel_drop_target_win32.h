@@ -28,7 +28,8 @@ class PanelDropTarget : public IDropTarget {
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
 
  private:
-  DWORD track(POINTL point);
+  // The effect for the pointer at point, out of those the source allows.
+  DWORD track(POINTL point, DWORD allowed);
 
   HWND window_;
   DropReceiver& receiver_;

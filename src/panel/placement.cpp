@@ -37,6 +37,25 @@ int closedPanelLeft(int edge, int thicknessPixels, int twipsPerPixelX, int panel
   return openPanelLeft(edge, thicknessPixels, twipsPerPixelX) + 2 * twipsPerPixelX - panelWidth;
 }
 
+LeftWall leftWall(const std::vector<Monitor>& monitors, int top, int bottom, int taskbarEdge, int taskbarThickness) {
+  const Monitor* wall = nullptr;
+  for (const Monitor& monitor : monitors) {
+    const bool meetsRows = monitor.top < bottom && top < monitor.bottom;
+    if (meetsRows && (!wall || monitor.left < wall->left)) wall = &monitor;
+  }
+  if (!wall || wall->primary) return {0, taskbarEdge, taskbarThickness};
+  const int thickness = wall->workLeft - wall->left;
+  return {wall->left, thickness > 0 ? kEdgeLeft : kEdgeBottom, thickness > 0 ? thickness : 0};
+}
+
+int openPanelLeft(const LeftWall& wall, int twipsPerPixelX) {
+  return wall.left * twipsPerPixelX + openPanelLeft(wall.edge, wall.thickness, twipsPerPixelX);
+}
+
+int closedPanelLeft(const LeftWall& wall, int twipsPerPixelX, int panelWidth) {
+  return wall.left * twipsPerPixelX + closedPanelLeft(wall.edge, wall.thickness, twipsPerPixelX, panelWidth);
+}
+
 bool pointerHasLeft(int pointerX, int pointerY, ScreenScale scale, PanelPlace place, int width, int height) {
   return static_cast<float>(pointerY * scale.twipsPerPixelY) > place.top + static_cast<float>(height) ||
          pointerX * scale.twipsPerPixelX > place.left + width;

@@ -188,7 +188,9 @@ void frmsetting::refresh() {
   for (int k = 0; k < 2; ++k) setCheck(GetDlgItem(form, kCheck1Id + k), model_.Check1[static_cast<std::size_t>(k)]);
 }
 
-std::string frmsetting::browseForFolder() { return fileBas::browseForFolder(); }
+std::string frmsetting::browseForFolder() { return fileBas::browseForFolder(hwnd()); }
+
+bool frmsetting::isOpen() const { return isLoaded(); }
 
 void frmsetting::setClipCaption(int index, const std::string& caption) { menus_.setClipCaption(index, caption); }
 

@@ -39,6 +39,7 @@ class frmsetting : public Window, public SettingsPlatform {
 
   // SettingsPlatform
   std::string browseForFolder() override;
+  bool isOpen() const override;
   void setClipCaption(int index, const std::string& caption) override;
   void showAbout() override;
   void enablePanel() override;

@@ -38,14 +38,14 @@ void SettingsDialog::option2Click(int i) { pendingCloseMode = i; }
 
 void SettingsDialog::option3Click(int i) { pendingDeleteMode = i; }
 
-void SettingsDialog::command2Click() {
-  const std::string folder = platform_.browseForFolder();
-  if (folder != fileBas::kNoFolder) Text1 = folder;
-}
+void SettingsDialog::command2Click() { browseInto(Text1); }
 
-void SettingsDialog::command5Click() {
+void SettingsDialog::command5Click() { browseInto(Text2); }
+
+void SettingsDialog::browseInto(std::string& box) {
   const std::string folder = platform_.browseForFolder();
-  if (folder != fileBas::kNoFolder) Text2 = folder;
+  // A dialog closed while the browser was open takes no answer.
+  if (folder != fileBas::kNoFolder && platform_.isOpen()) box = folder;
 }
 
 void SettingsDialog::command4Click() { platform_.showAbout(); }

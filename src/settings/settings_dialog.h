@@ -24,6 +24,8 @@ class SettingsPlatform {
   virtual ~SettingsPlatform() = default;
   // The folder browser: the chosen folder ending in "\", or "null".
   virtual std::string browseForFolder() = 0;
+  // False once the dialog has been closed (for example while the browser was open).
+  virtual bool isOpen() const = 0;
   // Caption of the clip-assist menu item clip(index).
   virtual void setClipCaption(int index, const std::string& caption) = 0;
   virtual void showAbout() = 0;
@@ -58,6 +60,7 @@ class SettingsDialog {
   std::int32_t pendingDeleteMode = 0;
 
  private:
+  void browseInto(std::string& box);
   void unload();
 
   GlobalState& state_;

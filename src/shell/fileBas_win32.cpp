@@ -115,13 +115,15 @@ std::string openFileDialog(HWND owner, std::string_view filter, std::string_view
   dialog.nMaxFileTitle = static_cast<DWORD>(title.size());
   dialog.lpstrInitialDir = initial.empty() ? nullptr : initial.c_str();
   dialog.lpstrTitle = L"ファイルの選択";
-  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  // A chosen shortcut comes back as itself, not as the file it points to.
+  dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NODEREFERENCELINKS;
   if (!GetOpenFileNameW(&dialog)) return std::string(kNoFile);
   return text::narrow(file.data());
 }
 
-std::string browseForFolder() {
+std::string browseForFolder(HWND owner) {
   BROWSEINFOW browse{};
+  browse.hwndOwner = owner;
   browse.lpszTitle = L"解凍先ﾌｫﾙﾀﾞ";
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
   PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);

@@ -25,14 +25,14 @@ bool makeFolder(std::string_view path);
 void deleteToRecycleBin(std::string_view paths);
 void deleteCompletely(std::string_view paths);
 
-// The open-file dialog: the chosen path, or "err".
+// The open-file dialog, modal to owner: the chosen path, or "err".
 std::string openFileDialog(HWND owner, std::string_view filter, std::string_view startFolder);
 
 // The process's current working folder, where file dialogs start.
 std::string currentFolder();
 
-// The folder browser: the chosen folder ending in "\", or "null".
-std::string browseForFolder();
+// The folder browser, modal to owner: the chosen folder ending in "\", or "null".
+std::string browseForFolder(HWND owner);
 
 // Lets pending window messages run, so that windows closed just before repaint.
 void processPendingMessages();

@@ -27,9 +27,6 @@ constexpr int kText1DisplayId = 1012;
 constexpr int kFrame1Left = 240, kFrame1Top = 1800;  // twips
 constexpr int kEtchedLeft = px(120), kEtchedRight = px(5040);
 constexpr int kEtchedTops[] = {px(960), px(1320), px(1680)};
-// The etched line under the icon count, as the area it covers.
-constexpr RECT kCountLine{px(kFrame1Left + 3000), px(kFrame1Top + 1320), px(kFrame1Left + 4580) + 1,
-                          px(kFrame1Top + 1320) + 2};
 
 frmAddSoft* openDialog = nullptr;
 
@@ -53,13 +50,18 @@ int labelWidth(HWND label, int width, int room) {
   return std::clamp(static_cast<int>(size.cx), width, room);
 }
 
-void etchedLine(HDC dc, int left, int right, int top) {
-  RECT grey{left, top, right + 1, top + 1};
-  RECT white{left, top + 1, right + 1, top + 2};
-  HBRUSH greyBrush = CreateSolidBrush(RGB(128, 128, 128));
-  FillRect(dc, &grey, greyBrush);
-  FillRect(dc, &white, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  DeleteObject(greyBrush);
+constexpr int kGreyLineId = 1400, kWhiteLineId = 1401;  // the two halves of an etched line
+
+HWND lineHalf(HWND form, int id, int left, int right, int top) {
+  const HWND half = createControl(form, L"STATIC", L"", SS_LEFT, id, left, top, right - left + 1, 1);
+  SetWindowPos(half, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return half;
+}
+
+// A grey line over a white one from left to right (pixels, inclusive), made of two thin
+// labels that lie above the labels whose boxes the line crosses.
+std::array<HWND, 2> etchedLine(HWND form, int left, int right, int top) {
+  return {lineHalf(form, kGreyLineId, left, right, top), lineHalf(form, kWhiteLineId, left, right, top + 1)};
 }
 
 }  // namespace
@@ -67,7 +69,10 @@ void etchedLine(HDC dc, int left, int right, int top) {
 frmAddSoft::frmAddSoft(GlobalState& state, SettingsStore& store, PanelHost& panel, HWND panelWindow)
     : model_(state, store, *this), panel_(panel), panelWindow_(panelWindow) {}
 
-frmAddSoft::~frmAddSoft() { unload(); }
+frmAddSoft::~frmAddSoft() {
+  unload();
+  DeleteObject(greyBrush_);
+}
 
 void frmAddSoft::show() {
   RECT frame{0, 0, kWidth, kClientHeight};
@@ -107,17 +112,21 @@ void frmAddSoft::createControls() {
 
   picker_ = std::make_unique<IconPicker>(form, px(kFrame1Left + 120), px(kFrame1Top + 240), *this);
   frame1Parts_ = {
+      nullptr, nullptr,  // the count's line, made last so that it lies above Label1 and Label2
       picker_->viewport(),
       control(form, L"STATIC", L"アイコン数", 0, 0, kFrame1Left + 3000, kFrame1Top + 1080, 855, 255),
       label2_ = control(form, L"STATIC", L"", SS_RIGHT, 0, kFrame1Left + 3960, kFrame1Top + 1080, 615, 255),
       control(form, L"BUTTON", L"アイコンの設定", BS_GROUPBOX, 0, kFrame1Left, kFrame1Top, 4695, 1455),
   };
   // Label1 takes the room up to the count when the UI font needs it for the whole caption.
-  const HWND label1 = frame1Parts_[1];
+  const HWND label1 = frame1Parts_[3];
   SetWindowPos(label1, nullptr, 0, 0, labelWidth(label1, px(855), px(3960 - 3000)), px(255),
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   command1_ = control(form, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, 3240, 3360, 855, 375);
   control(form, L"BUTTON", L"ｷｬﾝｾﾙ", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, 4200, 3360, 855, 375);
+  for (int top : kEtchedTops) etchedLine(form, kEtchedLeft, kEtchedRight, top);
+  const auto countLine = etchedLine(form, px(kFrame1Left + 3000), px(kFrame1Left + 4580), px(kFrame1Top + 1320));
+  std::copy(countLine.begin(), countLine.end(), frame1Parts_.begin());
 }
 
 bool frmAddSoft::dialogMessage(MSG& message) {
@@ -137,7 +146,6 @@ void frmAddSoft::refresh() {
   for (std::size_t i = 0; i < text1_.size(); ++i) setText(text1_[i], model_.Text1[i]);
   setText(label2_, model_.Label2);
   for (HWND part : frame1Parts_) ShowWindow(part, model_.frame1Visible ? SW_SHOWNA : SW_HIDE);
-  InvalidateRect(hwnd(), &kCountLine, TRUE);
   EnableWindow(command3_, model_.command3Enabled);
   EnableWindow(command1_, model_.command1Enabled);
   picker_->show(model_.strip());
@@ -152,7 +160,9 @@ std::string frmAddSoft::openFileDialog(std::string_view filter) {
   return fileBas::openFileDialog(hwnd(), filter, fileBas::currentFolder());
 }
 
-std::string frmAddSoft::browseForFolder() { return fileBas::browseForFolder(); }
+std::string frmAddSoft::browseForFolder() { return fileBas::browseForFolder(hwnd()); }
+
+bool frmAddSoft::isOpen() const { return isLoaded(); }
 
 bool frmAddSoft::exists(const std::string& path) {
   return GetFileAttributesW(text::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -210,19 +220,16 @@ void frmAddSoft::command(int id, int notification) {
   if (isLoaded()) refresh();
 }
 
-void frmAddSoft::paintLines() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd(), &ps);
-  for (int top : kEtchedTops) etchedLine(dc, kEtchedLeft, kEtchedRight, top);
-  if (model_.frame1Visible) etchedLine(dc, kCountLine.left, kCountLine.right - 1, kCountLine.top);
-  EndPaint(hwnd(), &ps);
-}
-
 LRESULT frmAddSoft::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND: command(LOWORD(wParam), HIWORD(wParam)); return 0;
-    case WM_PAINT: paintLines(); return 0;
     case WM_CLOSE: model_.command4Click(); return 0;  // Alt+F4 is a Cancel
+    case WM_CTLCOLORSTATIC:
+      switch (GetDlgCtrlID(reinterpret_cast<HWND>(lParam))) {
+        case kGreyLineId: return reinterpret_cast<LRESULT>(greyBrush_);
+        case kWhiteLineId: return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+        default: return Window::handle(message, wParam, lParam);
+      }
     case WM_ACTIVATE:
       if (keepFocusOnActivate(hwnd(), wParam, focus_)) return 0;
       return Window::handle(message, wParam, lParam);

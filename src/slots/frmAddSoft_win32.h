@@ -25,6 +25,7 @@ class frmAddSoft : public Window, public RegisterPlatform, public IconPickerEven
   void message(std::string_view text) override;
   std::string openFileDialog(std::string_view filter) override;
   std::string browseForFolder() override;
+  bool isOpen() const override;
   bool exists(const std::string& path) override;
   Association findExecutable(const std::string& file) override;
   int iconCount(const std::string& file) override;
@@ -44,7 +45,6 @@ class frmAddSoft : public Window, public RegisterPlatform, public IconPickerEven
  private:
   void createControls();
   void command(int id, int notification);
-  void paintLines();
   static void setText(HWND control, const std::string& text);
 
   RegisterDialog model_;
@@ -53,7 +53,9 @@ class frmAddSoft : public Window, public RegisterPlatform, public IconPickerEven
   std::unique_ptr<IconPicker> picker_;
   std::array<HWND, RegisterDialog::kKinds> option1_{};
   std::array<HWND, 3> text1_{};
-  std::array<HWND, 4> frame1Parts_{};  // the frame, Label1, Label2 and the picker's viewport
+  // The count's etched line (two halves), the picker's viewport, Label1, Label2 and the frame.
+  std::array<HWND, 6> frame1Parts_{};
+  HBRUSH greyBrush_ = CreateSolidBrush(RGB(128, 128, 128));
   HWND label2_ = nullptr;
   HWND command1_ = nullptr;
   HWND command2_ = nullptr;

@@ -77,7 +77,7 @@ void RegisterDialog::command2Click() {
 
 void RegisterDialog::chooseApplication() {
   const std::string path = platform_.openFileDialog(filters::application);
-  if (path == fileBas::kNoFile) return;
+  if (path == fileBas::kNoFile || !stillWants(0)) return;
   if (!platform_.exists(path)) {
     platform_.message(kNoValidFile);
     Text1[0].clear();
@@ -91,7 +91,7 @@ void RegisterDialog::chooseApplication() {
 
 void RegisterDialog::chooseFolder() {
   const std::string folder = platform_.browseForFolder();
-  if (folder == fileBas::kNoFolder) return;
+  if (folder == fileBas::kNoFolder || !stillWants(1)) return;
   Text1[0] = folder;
   Text1[2] = folder;
   listIcons(std::string(kFallbackIconFile), kFolderIcon);
@@ -100,7 +100,7 @@ void RegisterDialog::chooseFolder() {
 
 void RegisterDialog::chooseDocument() {
   const std::string path = platform_.openFileDialog(filters::document);
-  if (path == fileBas::kNoFile) return;
+  if (path == fileBas::kNoFile || !stillWants(2)) return;
   if (!platform_.exists(path)) {
     platform_.message(kNoValidFile);
     Text1[0].clear();
@@ -123,8 +123,10 @@ void RegisterDialog::commonEnd(const std::string& path, const std::string& iconC
 }
 
 void RegisterDialog::command3Click() {
+  const int kind = option;
   const std::string path = platform_.openFileDialog(filters::iconFile);
-  if (path == fileBas::kNoFile) return;
+  // A kind changed meanwhile has emptied the target whose icon this was for.
+  if (path == fileBas::kNoFile || !stillWants(kind) || !command3Enabled) return;
   const bool exists = platform_.exists(path);
   if (!exists || (!endsWithIgnoringCase(path, ".dll") && !endsWithIgnoringCase(path, ".exe"))) {
     platform_.message(exists ? joinedMessage(kNoValidFile, kNotExeOrDll) : std::string(kNoValidFile));
@@ -143,6 +145,8 @@ void RegisterDialog::listIcons(const std::string& source, std::int32_t selection
   Label2 = std::to_string(strip_.iconCount());
   strip_.select(selection);
 }
+
+bool RegisterDialog::stillWants(int kind) const { return platform_.isOpen() && option == kind; }
 
 void RegisterDialog::pickerShown() { frame1Visible = command3Enabled = command1Enabled = true; }
 

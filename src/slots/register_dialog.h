@@ -56,6 +56,8 @@ class RegisterPlatform {
   // The open-file dialog (chosen path or "err") and the folder browser (folder or "null").
   virtual std::string openFileDialog(std::string_view filter) = 0;
   virtual std::string browseForFolder() = 0;
+  // False once the dialog has been closed (for example while a chooser was open).
+  virtual bool isOpen() const = 0;
   virtual bool exists(const std::string& path) = 0;
   virtual Association findExecutable(const std::string& file) = 0;
   // How many icons the file holds: 0 when none or when it cannot be read.
@@ -105,6 +107,8 @@ class RegisterDialog {
   // Lists the icons with the strip at its start and the marker shown on selection.
   void listIcons(const std::string& source, std::int32_t selection);
   void pickerShown();
+  // A chooser's answer counts only while the dialog is open and still on that kind of target.
+  bool stillWants(int kind) const;
   void unload();
 
   GlobalState& state_;

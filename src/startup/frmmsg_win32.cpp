@@ -50,6 +50,13 @@ void frmmsg::show(std::function<void(bool)> onOk, std::function<void()> onDismis
 }
 
 LRESULT frmmsg::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORSTATIC) {
+    // Text over the dialog's own face brush: on a 256-colour display an opaque text
+    // background falls on a palette entry that can hide the text (a black box).
+    SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+    SetTextColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNTEXT));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+  }
   if (message == WM_COMMAND && LOWORD(wParam) == kOkId) {
     confirmed_ = true;
     const bool ticked = SendMessageW(check1_, BM_GETCHECK, 0, 0) == BST_CHECKED;

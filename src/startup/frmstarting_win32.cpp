@@ -23,6 +23,7 @@ void frmstarting::show() {
   const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
   if (!create(L"TarvolinLogo", WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, WS_POPUP, x, y, kWidth, kHeight)) return;
   drawImage();
+  createLabel();
   ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
   UpdateWindow(hwnd());
 }
@@ -46,25 +47,32 @@ void frmstarting::drawImage() {
     DeleteObject(logo);
   }
 
-  // The version label: black on white, sized to its text.
-  HGDIOBJ oldFont = SelectObject(canvas, uiFont());
-  SIZE size;
-  GetTextExtentPoint32W(canvas, kVersionLabel, lstrlenW(kVersionLabel), &size);
-  // A wide UI font would push the label past the window's edge: keep it whole.
-  const int x = std::min(kLabelX, kWidth - 1 - static_cast<int>(size.cx));
-  RECT label{x, kLabelY, x + size.cx, kLabelY + size.cy};
-  FillRect(canvas, &label, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SetTextColor(canvas, RGB(0, 0, 0));
-  SetBkMode(canvas, TRANSPARENT);
-  TextOutW(canvas, x, kLabelY, kVersionLabel, lstrlenW(kVersionLabel));
-  SelectObject(canvas, oldFont);
-
   SelectObject(canvas, oldImage);
   DeleteDC(canvas);
   ReleaseDC(hwnd(), screen);
 }
 
+// The version label: a label of its own (so the screen can be read), sized to its text.
+void frmstarting::createLabel() {
+  HDC dc = GetDC(hwnd());
+  HGDIOBJ oldFont = SelectObject(dc, uiFont());
+  SIZE size{};
+  GetTextExtentPoint32W(dc, kVersionLabel, lstrlenW(kVersionLabel), &size);
+  SelectObject(dc, oldFont);
+  ReleaseDC(hwnd(), dc);
+  // A wide UI font would push the label past the window's edge: keep it whole.
+  const int x = std::min(kLabelX, kWidth - 1 - static_cast<int>(size.cx));
+  createControl(hwnd(), L"STATIC", kVersionLabel, SS_LEFT | SS_NOPREFIX, 0, x, kLabelY, size.cx, size.cy);
+}
+
 LRESULT frmstarting::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CTLCOLORSTATIC) {
+    // Black on white, the label's own colours.
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+  }
   if (message != WM_PAINT) return Window::handle(message, wParam, lParam);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd(), &ps);

@@ -12,5 +12,6 @@ class frmstarting : public Window {
 
  private:
   void drawImage();
+  void createLabel();
   HBITMAP image_ = nullptr;  // kept painted while the program waits
 };

@@ -6,6 +6,8 @@ namespace {
 
 constexpr IntRange kFlag{0, 1};
 constexpr IntRange kNonNegative{0, std::numeric_limits<std::int32_t>::max()};
+// Keys whose readers decide for themselves what any value means (a hand-edited one too).
+constexpr IntRange kAnyValue{std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
 
 std::int32_t readOpenMode(const SettingsStore& store) {
   // The settings dialog offers 0, 1 and 3 only.
@@ -19,10 +21,10 @@ void readOptions(const SettingsStore& store, GlobalState& state) {
   state.lzh_killmode = readInt(store, keys::lzh_killmode, 0, kFlag);
   state.lzh_openfolder = readInt(store, keys::lzh_openfolder, 1, kFlag);
   state.lzh_tofolder = readSetting(store, keys::lzh_tofolder, kNoneFolder);
-  state.lzh_makefolder = readInt(store, keys::lzh_makefolder, 1, kFlag);
+  state.lzh_makefolder = readInt(store, keys::lzh_makefolder, 1, kAnyValue);
   state.docfolder = readSetting(store, keys::docfolder, kNoneFolder);
   state.open_mode = readOpenMode(store);
-  state.close_mode = readInt(store, keys::close_mode, 0, kFlag);
+  state.close_mode = readInt(store, keys::close_mode, 0, kAnyValue);
 }
 
 void readClipTexts(const SettingsStore& store, GlobalState& state) {
@@ -36,7 +38,7 @@ Slot readSlot(const SettingsStore& store, int number) {
   slot.icon_no = readInt(store, numberedKey(keys::icon_no, number), 0, kNonNegative);
   slot.help_Text = readSetting(store, numberedKey(keys::help_Text, number), "");
   slot.loadIcon_Name = readSetting(store, numberedKey(keys::loadIcon_Name, number), kEmptySlotText);
-  slot.kubetu = readInt(store, numberedKey(keys::kubetu, number), kNoKind, {kNoKind, kDocument});
+  slot.kubetu = readInt(store, numberedKey(keys::kubetu, number), kNoKind, kAnyValue);
   return slot;
 }
 

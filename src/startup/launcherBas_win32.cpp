@@ -38,9 +38,10 @@ std::wstring userSid() {
   return sid;
 }
 
-// Held for the process's life; a second instance finds it taken.
+// Held for the process's life; a second instance finds it taken. The name is machine-wide,
+// so the same user in a second session (fast user switching, remote desktop) finds it too.
 bool claimSingleInstance() {
-  const std::wstring name = L"Local\\Tarvolin.Launcher." + userSid();
+  const std::wstring name = L"Global\\Tarvolin.Launcher." + userSid();
   CreateMutexW(nullptr, TRUE, name.c_str());
   return GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_ACCESS_DENIED;
 }

@@ -23,6 +23,16 @@ e2e_find_window 77 239 >/dev/null && e2e_fail "the panel showed before the notic
 if [ -n "${notice:-}" ]; then
   read -r x y w h <<<"$(e2e_geometry "$notice")"
   e2e_expect_eq "notice width" 319 "$w"
+  # The notice's text reads on this display: its label is no black box.
+  label=$(convert "$E2E_DIR/notice.png" -crop 275x28+$((x + 27))+$((y + h - 96 + 30)) +repage -colorspace Gray \
+    -format '%[fx:mean]' info:)
+  awk -v m="$label" 'BEGIN { exit !(m > 0.3) }' || e2e_fail "the notice's label is a dark box (mean $label)"
+  e2e_texts "$E2E_DIR/notice_texts.txt"
+  for line in 'window|TarvolinColourNotice|Tarvolin|' \
+    '  text|Static|現在、256色(8bit)ﾓｰﾄﾞです。一部の色がうまく表示されません。Highカラーﾓｰﾄﾞを推奨します。' \
+    '  text|Button|以後、このメッセージを表示しない' '  text|Button|OK'; do
+    grep -qF -- "$line" "$E2E_DIR/notice_texts.txt" || e2e_fail "the notice does not show [$line]"
+  done
   # Tick the box (its left end) and press OK, as a user would.
   xdotool mousemove $((x + 20)) $((y + h - 96 + 79)) click 1
   sleep 0.3
@@ -56,5 +66,19 @@ if [ -n "${notice:-}" ]; then
   e2e_find_window 77 239 >/dev/null && e2e_fail "the panel showed after the notice was closed"
   e2e_settings "$E2E_DIR/settings.txt"
   e2e_expect_eq "msg_check untouched by closing" "True" "$(sed -n 's/^msg_check=//p' "$E2E_DIR/settings.txt")"
+fi
+e2e_stop
+
+# OK with the box left unticked keeps the notice for the next start.
+e2e_reg_clear
+e2e_reg_set logo_check False
+e2e_start
+notice=$(e2e_wait_title Tarvolin 20) || e2e_fail "the colour notice did not appear for the unticked OK"
+if [ -n "${notice:-}" ]; then
+  read -r x y w h <<<"$(e2e_geometry "$notice")"
+  xdotool mousemove $((x + 272)) $((y + h - 96 + 78)) click 1
+  e2e_wait_window 77 239 10 >/dev/null || e2e_fail "the panel did not appear after the unticked OK"
+  e2e_settings "$E2E_DIR/settings.txt"
+  e2e_expect_eq "msg_check after OK with the box unticked" "True" "$(sed -n 's/^msg_check=//p' "$E2E_DIR/settings.txt")"
 fi
 e2e_end

@@ -22,15 +22,7 @@ e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e
 wine "$E2E_BIN/drag_source.exe" 400 300 'C:\ドロップ\書類 一.txt' 'C:\ドロップ\b.txt' >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
 source_pid=$!
 e2e_wait_title DragSource 20 >/dev/null || e2e_fail "the drag source did not appear"
-xdotool mousemove 450 350
-sleep 0.3
-xdotool mousedown 1
-for point in "440 340" "400 300" "300 250" "150 180" "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"; do
-  xdotool mousemove $point
-  sleep 0.15
-done
-sleep 0.3
-xdotool mouseup 1
+e2e_drag "450 350" "440 340" "400 300" "300 250" "150 180" "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"
 sleep 0.8
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|複数のファイルが選択されています。すべて開きますか？$' "$E2E_DIR/texts.txt" ||

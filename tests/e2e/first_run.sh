@@ -11,6 +11,13 @@ logo=$(e2e_wait_window 301 201 20) || e2e_fail "the start logo did not appear"
 if [ -n "${logo:-}" ]; then
   e2e_shot logo
   e2e_expect_eq "logo centred" "361 283 301 201" "$(e2e_geometry "$logo")"
+  # The panel is already on the screen while the logo shows, and the logo reads its version.
+  e2e_texts "$E2E_DIR/logo_texts.txt"
+  e2e_find_window 301 201 >/dev/null || e2e_fail "the logo went before its texts were read"
+  grep -q '^  text|Static|Version\.3\.0$' "$E2E_DIR/logo_texts.txt" ||
+    e2e_fail "the logo does not read Version.3.0: $(cat "$E2E_DIR/logo_texts.txt")"
+  grep -q '^window|TarvolinPanel|' "$E2E_DIR/logo_texts.txt" ||
+    e2e_fail "the panel is not shown beside the logo: $(cat "$E2E_DIR/logo_texts.txt")"
 fi
 
 panel=$(e2e_wait_window 77 239 20) || e2e_fail "the panel did not appear"
@@ -24,8 +31,14 @@ e2e_find_window 301 201 >/dev/null && e2e_fail "the start logo is still shown"
 e2e_settings "$E2E_DIR/settings.txt"
 e2e_expect_eq "stored keys" "docfolder launcherversion" "$(cut -d= -f1 "$E2E_DIR/settings.txt" | sort | tr '\n' ' ' | sed 's/ $//')"
 e2e_expect_eq "launcherversion" "3.0" "$(sed -n 's/^launcherversion=//p' "$E2E_DIR/settings.txt")"
+# The document folder is the shell's "Personal" value exactly as the registry holds it.
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+wine reg query "$shell_folders" /v Personal >"$E2E_DIR/shell_folders.raw" 2>&1 </dev/null
+iconv -f CP932 -t UTF-8 "$E2E_DIR/shell_folders.raw" | tr -d '\r' >"$E2E_DIR/shell_folders.txt"
+personal=$(sed -n 's/^ *Personal  *REG_[A-Z_]*  *//p' "$E2E_DIR/shell_folders.txt" | tail -n 1)
 docfolder=$(sed -n 's/^docfolder=//p' "$E2E_DIR/settings.txt")
-[ -n "$docfolder" ] && [ "$docfolder" != "none" ] || e2e_fail "docfolder not resolved: [$docfolder]"
+[ -n "$personal" ] || e2e_fail "the prefix has no Personal shell folder to compare with"
+e2e_expect_eq "docfolder is the shell's Personal value as stored" "$personal" "$docfolder"
 
 # The pointer on the tab opens the panel.
 xdotool mousemove 1 100

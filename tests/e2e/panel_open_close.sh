@@ -9,6 +9,9 @@ e2e_reg_set logo_check False
 e2e_start
 panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e_end; }
 e2e_expect_eq "closed at start" "-75 20 77 239" "$(e2e_geometry "$panel")"
+# With logo_check False no logo shows, and no 2-second wait holds the panel back: it
+# opens from the tab at once (checked just below).
+e2e_find_window 301 201 >/dev/null && e2e_fail "a start logo showed with logo_check False"
 
 xdotool mousemove 40 300   # below the closed panel: nothing happens
 sleep 0.3

@@ -28,6 +28,15 @@ count=$(sed -n 's/^  text|Static|\([0-9][0-9]*\)$/\1/p' "$E2E_DIR/texts.txt")
 ring=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2 + 111)) $((REG_Y + 136 + 2)))
 plain=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2)) $((REG_Y + 136 + 2)))
 awk -v r="$ring" -v p="$plain" 'BEGIN { exit !(r < 0.2 && p > 0.5) }' || e2e_fail "no marker on icon 3 (ring $ring, icon 0 top $plain)"
+# The etched lines show whole where label boxes cross them: grey over white under "リンク先"
+# and "表示文字", and under the icon count.
+for line in "20 64" "20 112" "230 208"; do
+  read -r lx ly <<<"$line"
+  grey=$(reg_mean "$E2E_DIR/dialog_folder.png" 30 1 $((REG_X + lx)) $((REG_Y + ly)))
+  white=$(reg_mean "$E2E_DIR/dialog_folder.png" 30 1 $((REG_X + lx)) $((REG_Y + ly + 1)))
+  awk -v g="$grey" -v w="$white" 'BEGIN { exit !(g > 0.4 && g < 0.6 && w > 0.95) }' ||
+    e2e_fail "the etched line at $ly is not grey over white (grey $grey, white $white)"
+done
 reg_click 244 236  # OK
 
 e2e_settings "$E2E_DIR/settings.txt"

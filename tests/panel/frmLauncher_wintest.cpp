@@ -1,7 +1,13 @@
+#include "panel/frmLauncher_win32.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "slots/frmOmake_win32.h"
 #include "startup/global_state.h"
 #include "startup/registry_store_win32.h"
+#include "support/fake_store.h"
 #include "support/launcher_process_win32.h"
 
 namespace {
@@ -19,6 +25,44 @@ RECT panelRectAfterStart(const char* windowtop) {
 }
 
 int screenHeight() { return GetSystemMetrics(SM_CYSCREEN); }
+
+// Handles this thread's messages until the condition holds or the time is up.
+bool pumpUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+  const ULONGLONG end = GetTickCount64() + milliseconds;
+  while (!condition()) {
+    if (GetTickCount64() > end) return false;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return true;
+}
+
+// The panel window in the test's own process, on a store in memory.
+class PanelInProcess {
+ public:
+  explicit PanelInProcess(const char* windowtop = nullptr) {
+    if (windowtop) store.values[std::string(keys::windowtop)] = windowtop;
+    panel.show();
+  }
+  ~PanelInProcess() {
+    panel.unload();
+    menus.unload();
+    // The panel ends the message loop when it goes; the test's thread keeps its own.
+    MSG quit;
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+  int left() const {
+    RECT place{};
+    GetWindowRect(panel.hwnd(), &place);
+    return place.left;
+  }
+
+  FakeStore store;
+  frmOmake menus;
+  frmLauncher panel{store, menus};
+};
 
 }  // namespace
 
@@ -74,4 +118,40 @@ TEST(PanelWindow, OpensOnlyFromItsTab) {
   SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(70, 100));  // on the tab
   EXPECT_EQ(leftEdge(), 0);
   clearSettings();
+}
+
+// A drag whose mouse capture is taken away ends as a button-up would: the leave check
+// runs again and closes the panel once the pointer is away from it.
+TEST(PanelWindow, LostCaptureEndsTheDrag) {
+  PanelInProcess shown;
+  const HWND panel = shown.panel.hwnd();
+  SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(76, 100));  // on the tab
+  ASSERT_EQ(shown.left(), 0);
+  SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(20, 7));
+  SendMessageW(panel, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 7));  // the drag bar
+  ASSERT_EQ(GetCapture(), panel);
+  SetCursorPos(600, 400);
+  const HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetCapture(other);
+  EXPECT_TRUE(pumpUntil([&] { return shown.left() == -75; }, 3000)) << shown.left();
+  ReleaseCapture();
+  DestroyWindow(other);
+}
+
+// Logoff and shutdown keep the panel's height as the exit command does.
+TEST(PanelWindow, EndOfSessionStoresTheHeightAsTheExitCommandDoes) {
+  for (const UINT message : {UINT{WM_QUERYENDSESSION}, UINT{WM_ENDSESSION}}) {
+    PanelInProcess shown("1800");
+    const HWND panel = shown.panel.hwnd();
+    RECT place{};
+    GetWindowRect(panel, &place);
+    ASSERT_EQ(place.top, 120);
+    shown.store.writes.clear();
+    const LRESULT answer = SendMessageW(panel, message, TRUE, 0);
+    if (message == WM_QUERYENDSESSION) {
+      EXPECT_TRUE(answer);  // the session may end
+    }
+    EXPECT_EQ(shown.store.writes, (std::vector<std::pair<std::string, std::string>>{{"windowtop", "1800"}})) << message;
+    EXPECT_TRUE(IsWindow(panel));
+  }
 }

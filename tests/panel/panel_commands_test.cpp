@@ -212,3 +212,9 @@ TEST_F(Commands, DropOnTheArchiveButtonExtractsEveryDroppedPath) {
   dropFiles(state, host, {}, 3);  // dragged text: nothing to ask, unpack or delete
   EXPECT_TRUE(host.calls.empty());
 }
+
+// The answer to a drag source, out of the effects it allows (copy 1, move 2, link 4).
+TEST(DropEffect, CopyWhenAllowedElseLinkAndNeverMove) {
+  const std::pair<int, int> cases[] = {{1, 1}, {3, 1}, {7, 1}, {5, 1}, {4, 4}, {6, 4}, {2, 0}, {0, 0}};
+  for (const auto& [allowed, answer] : cases) EXPECT_EQ(readOnlyDropEffect(allowed), answer) << allowed;
+}

@@ -4,6 +4,9 @@
 
 #include <map>
 
+#include "panel/panel_commands.h"
+#include "panel/placement.h"
+#include "support/fake_host.h"
 #include "support/fake_store.h"
 
 namespace {
@@ -101,4 +104,29 @@ TEST(PanelLoad, StoredFoldersSlotsClipTextsAndLibrariesAreTakenAsTheyAre) {
   EXPECT_FALSE(state.lhaAvailable);
   EXPECT_TRUE(state.zipAvailable);
   EXPECT_EQ(state.zipLibraryPath, "C:\\Program Files\\Tarvolin\\unzip32.dll");
+}
+
+// Hand-edited numbers reach the rules as stored, and the rules decide what they mean.
+TEST(PanelLoad, HandEditedNumbersKeepTheirMeaningFromTheStoreToThePress) {
+  FakeStore store;
+  store.values = {{"close_mode", "7"}, {"lzh_makefolder", "2"}, {"file_name3", "C:\\Tools\\odd.exe"},
+                  {"kubetu3", "5"}};
+  FakeEnvironment environment;
+  GlobalState state = loadGlobalState(store, environment);
+  FakeHost host;
+
+  // Any mode other than 0 drags sideways as well.
+  const PanelPlace dragged = dragPlace(100, 200, ScreenScale{15, 15}, 300, 90, state.close_mode, PanelPlace{0, 300});
+  EXPECT_EQ(dragged, (PanelPlace{1200, 2910}));
+
+  // Only 1 counts as on: a press turns 2 into 1 and paints the indicator.
+  state.hitCode = 24;
+  runPress(state, store, host, Press{kLeftButton, 900, 300, 300});
+  EXPECT_EQ(state.lzh_makefolder, 1);
+  EXPECT_EQ(store.values["lzh_makefolder"], "1");
+
+  // A kind outside 0 to 3 does nothing at all, not even the registration hint.
+  state.hitCode = 3;
+  runPress(state, store, host, Press{kLeftButton, 300, 1500, 300});
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"indicator:on"}));
 }

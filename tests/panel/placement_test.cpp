@@ -78,6 +78,42 @@ TEST(PanelPositions, OpenAndClosedLeftPerTaskbarEdge) {
   EXPECT_EQ(closedPanelLeft(kEdgeBottom, 1, 15, kPanelWidth) / 15 + kPanelWidth / 15, 2);
 }
 
+// The panel's rows are 20 .. 259 on a 1024 x 768 primary; the shell reports a bottom taskbar.
+TEST(LeftWall, TheLeftmostMonitorAtThePanelsHeightHoldsThePanel) {
+  const Monitor primary{0, 0, 1024, 768, 0, true};
+  struct Case {
+    const char* layout;
+    std::vector<Monitor> monitors;
+    int top;
+    int openLeft, closedLeft;  // twips at 15 per pixel, panel 1155 twips wide
+  };
+  const Case cases[] = {
+      {"primary alone", {primary}, 20, 0, -1125},
+      {"none listed", {}, 20, 0, -1125},
+      {"one to the left", {primary, {-1280, 0, 0, 1024, -1280, false}}, 20, -19200, -20325},
+      {"one to the left with a left taskbar", {{-1280, 0, 0, 1024, -1240, false}, primary}, 20, -18600, -19725},
+      {"two to the left", {primary, {-1000, 0, 0, 768, -1000, false}, {-2000, 0, -1000, 768, -2000, false}}, 20,
+       -30000, -31125},
+      {"one above-left", {primary, {-1024, -768, 0, 0, -1024, false}}, 20, 0, -1125},
+      {"a shorter one to the left, below the panel", {primary, {-800, 300, 0, 900, -800, false}}, 20, 0, -1125},
+      {"a shorter one to the left, beside the panel", {primary, {-800, 300, 0, 900, -800, false}}, 400, -12000,
+       -13125},
+      {"the panel above every monitor", {primary, {-800, 100, 0, 900, -800, false}}, -300, 0,
+       -1125},
+  };
+  for (const Case& c : cases) {
+    const LeftWall wall = leftWall(c.monitors, c.top, c.top + 239, kEdgeBottom, 30);
+    EXPECT_EQ(openPanelLeft(wall, 15), c.openLeft) << c.layout;
+    EXPECT_EQ(closedPanelLeft(wall, 15, kPanelWidth), c.closedLeft) << c.layout;
+  }
+}
+
+TEST(LeftWall, OnThePrimaryTheShellsLeftTaskbarCountsAsOnOneMonitor) {
+  const LeftWall wall = leftWall({{0, 0, 1024, 768, 28, true}}, 20, 259, kEdgeLeft, 28);
+  EXPECT_EQ(openPanelLeft(wall, 15), 420);
+  EXPECT_EQ(closedPanelLeft(wall, 15, kPanelWidth), -705);
+}
+
 TEST(LeaveCheck, ClosesBelowOrRightOfThePanelOnly) {
   const ScreenScale scale{15, 15};
   const PanelPlace place{0, 300};

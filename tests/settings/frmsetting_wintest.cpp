@@ -9,6 +9,7 @@
 #include "settings/frmabout_win32.h"
 #include "slots/frmOmake_win32.h"
 #include "startup/registry_store_win32.h"
+#include "support/dialog_user_win32.h"
 
 namespace {
 
@@ -243,4 +244,25 @@ TEST_F(SettingTest, AboutBoxOpensOnceGivesThePanelBackAndOutlivesTheDialog) {
   SendMessageW(about.hwnd(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(about.isLoaded());
   EXPECT_TRUE(IsWindowEnabled(panel));
+}
+
+// Both folder browsers are modal to the dialog, which cannot be clicked or closed behind them.
+TEST_F(SettingTest, FolderBrowsersAreModalToTheDialog) {
+  dialog.show();
+  ASSERT_TRUE(dialog.isLoaded());
+  for (const int button : {frmsetting::kCommand2Id, frmsetting::kCommand5Id}) {
+    HWND owner = nullptr;
+    bool formEnabled = true;
+    auto user = answerDialog([&](HWND browser, const std::wstring&) {
+      owner = GetWindow(browser, GW_OWNER);
+      formEnabled = IsWindowEnabled(dialog.hwnd()) != FALSE;
+      pressButton(browser, IDCANCEL);
+    });
+    click(button);
+    user.join();
+    EXPECT_EQ(owner, dialog.hwnd()) << button;
+    EXPECT_FALSE(formEnabled) << button;
+    EXPECT_TRUE(IsWindowEnabled(dialog.hwnd())) << button;
+  }
+  EXPECT_EQ(windowText(item(frmsetting::kText1Id)), "C:\\Tarvolin\\");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "support/fake_store.h"
 
@@ -14,6 +15,7 @@ class FakeSettingsPlatform : public SettingsPlatform {
  public:
   std::string browseForFolder() override {
     calls.push_back("browse");
+    if (whileBrowsing) whileBrowsing();
     if (folders.empty()) return "null";
     std::string folder = folders.front();
     folders.pop_front();
@@ -24,9 +26,15 @@ class FakeSettingsPlatform : public SettingsPlatform {
   }
   void showAbout() override { calls.push_back("about"); }
   void enablePanel() override { calls.push_back("enablePanel"); }
-  void closeWindow() override { calls.push_back("close"); }
+  bool isOpen() const override { return open; }
+  void closeWindow() override {
+    calls.push_back("close");
+    open = false;
+  }
 
   std::vector<std::string> calls;
+  std::function<void()> whileBrowsing;
+  bool open = true;
   std::deque<std::string> folders;
 };
 
@@ -186,6 +194,17 @@ TEST_F(SettingsDialogTest, CancelledBrowsersKeepTheirFoldersAndEachBrowserFillsO
   dialog.command5Click();
   EXPECT_EQ(dialog.Text1, "C:\\Tarvolin\\");
   EXPECT_EQ(dialog.Text2, "F:\\");
+  EXPECT_TRUE(store.writes.empty());
+}
+
+TEST_F(SettingsDialogTest, BrowserAnswerIsDroppedWhenTheDialogClosedMeanwhile) {
+  dialog.load();
+  platform.folders = {"F:\\", "G:\\"};
+  platform.whileBrowsing = [&] { dialog.command3Click(); };
+  dialog.command2Click();
+  dialog.command5Click();
+  EXPECT_EQ(dialog.Text1, "C:\\Tarvolin\\");
+  EXPECT_EQ(dialog.Text2, "C:\\users\\taro\\Documents");
   EXPECT_TRUE(store.writes.empty());
 }
 

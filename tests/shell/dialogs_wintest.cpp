@@ -4,60 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <thread>
-
 #include "common/wide.h"
 #include "shell/fileBas_win32.h"
+#include "support/dialog_user_win32.h"
 #include "support/files_win32.h"
-
-namespace {
-
-struct Found {
-  DWORD processId;
-  HWND dialog = nullptr;
-  std::wstring title;
-};
-
-BOOL CALLBACK findDialog(HWND window, LPARAM context) {
-  auto* found = reinterpret_cast<Found*>(context);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  wchar_t name[32] = {};
-  GetClassNameW(window, name, 32);
-  if (owner != found->processId || !IsWindowVisible(window) || lstrcmpW(name, L"#32770") != 0) return TRUE;
-  wchar_t title[256] = {};
-  GetWindowTextW(window, title, 256);
-  found->dialog = window;
-  found->title = title;
-  return FALSE;
-}
-
-// Waits for a dialog of this process, then runs the answer on it.
-std::thread answerDialog(std::function<void(HWND, const std::wstring&)> answer) {
-  return std::thread([answer] {
-    for (int i = 0; i < 200; ++i) {
-      Found found{GetCurrentProcessId(), nullptr, {}};
-      EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
-      if (found.dialog) {
-        Sleep(200);
-        answer(found.dialog, found.title);
-        return;
-      }
-      Sleep(50);
-    }
-  });
-}
-
-void press(HWND dialog, int button) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0); }
-
-}  // namespace
 
 TEST(OpenFileDialog, CancelGivesErrAndTheTitleIsTheProgramsOwn) {
   std::wstring seenTitle;
   auto user = answerDialog([&](HWND dialog, const std::wstring& title) {
     seenTitle = title;
-    press(dialog, IDCANCEL);
+    pressButton(dialog, IDCANCEL);
   });
   const std::string chosen = fileBas::openFileDialog(nullptr, std::string("Lzh Files(*.Lzh)\0*.lzh\0", 24), "C:\\");
   user.join();
@@ -80,10 +36,10 @@ TEST(OpenFileDialog, ChosenFileComesBackWholeEvenBeyond255Characters) {
   auto user = answerDialog([&](HWND dialog, const std::wstring&) {
     const std::wstring name = text::widen(file);
     for (int box : {0x47C, 0x480}) SetDlgItemTextW(dialog, box, name.c_str());
-    press(dialog, IDOK);
+    pressButton(dialog, IDOK);
     // A dialog that refu the name must not hang the test.
     Sleep(3000);
-    if (IsWindow(dialog)) press(dialog, IDCANCEL);
+    if (IsWindow(dialog)) pressButton(dialog, IDCANCEL);
   });
   const std::string chosen =
       fileBas::openFileDialog(nullptr, std::string("Lzh Files(*.Lzh)\0*.lzh\0Zip Files(*.Zip)\0*.zip\0", 42), folder);
@@ -93,12 +49,12 @@ TEST(OpenFileDialog, ChosenFileComesBackWholeEvenBeyond255Characters) {
 }
 
 TEST(BrowseForFolder, CancelGivesNullAndTheChosenFolderEndsInOneBackslash) {
-  auto cancel = answerDialog([](HWND dialog, const std::wstring&) { press(dialog, IDCANCEL); });
-  EXPECT_EQ(fileBas::browseForFolder(), "null");
+  auto cancel = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDCANCEL); });
+  EXPECT_EQ(fileBas::browseForFolder(nullptr), "null");
   cancel.join();
 
-  auto choose = answerDialog([](HWND dialog, const std::wstring&) { press(dialog, IDOK); });
-  const std::string chosen = fileBas::browseForFolder();
+  auto choose = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDOK); });
+  const std::string chosen = fileBas::browseForFolder(nullptr);
   choose.join();
   ASSERT_GT(chosen.size(), 3u);
   EXPECT_EQ(chosen.back(), '\\');
@@ -114,14 +70,14 @@ TEST(ShellDelete, BothDeletesRemoveEveryListedPathAfterTheShellsConfirmation) {
   const std::string c = root + "c.zip";
   for (const auto& path : {a, b, c}) writeFile(path);
 
-  auto yes = answerDialog([](HWND dialog, const std::wstring&) { press(dialog, IDYES); });
+  auto yes = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
   fileBas::deleteToRecycleBin(a + std::string(1, '\0') + b);
   yes.join();
   EXPECT_FALSE(fileExists(a));
   EXPECT_FALSE(fileExists(b));
   EXPECT_TRUE(fileExists(c));
 
-  auto yesAgain = answerDialog([](HWND dialog, const std::wstring&) { press(dialog, IDYES); });
+  auto yesAgain = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
   fileBas::deleteCompletely(c);
   yesAgain.join();
   EXPECT_FALSE(fileExists(c));

@@ -2,6 +2,7 @@
 // A register-dialog platform that answers from its fields and records each call
 // as a line of text; a fill records whether OK was enabled while it drew.
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@ class FakeRegisterPlatform : public RegisterPlatform {
     for (char& c : shown)
       if (c == '\0') c = '|';
     calls.push_back("open:" + shown);
+    userWhileChoosing();
     if (chosenFiles.empty()) return "err";
     std::string path = chosenFiles.front();
     chosenFiles.pop_front();
@@ -25,8 +27,10 @@ class FakeRegisterPlatform : public RegisterPlatform {
   }
   std::string browseForFolder() override {
     calls.push_back("browse");
+    userWhileChoosing();
     return chosenFolder;
   }
+  bool isOpen() const override { return open; }
   bool exists(const std::string& path) override { return existing.count(path) > 0; }
   Association findExecutable(const std::string& file) override {
     calls.push_back("find:" + file);
@@ -42,7 +46,13 @@ class FakeRegisterPlatform : public RegisterPlatform {
   }
   void showIcon() override { calls.push_back("showIcon"); }
   void enablePanel() override { calls.push_back("enablePanel"); }
-  void closeWindow() override { calls.push_back("close"); }
+  void closeWindow() override {
+    calls.push_back("close");
+    open = false;
+  }
+
+  // What the user does in the dialog while a chooser is open, once.
+  std::function<void()> whileChoosing;
 
   const RegisterDialog* dialog = nullptr;
   std::vector<std::string> calls;
@@ -51,4 +61,13 @@ class FakeRegisterPlatform : public RegisterPlatform {
   std::set<std::string> existing;
   std::map<std::string, int> icons{{"shell32.dll", 184}};
   Association association;
+  bool open = true;
+
+ private:
+  void userWhileChoosing() {
+    if (!whileChoosing) return;
+    auto act = std::move(whileChoosing);
+    whileChoosing = nullptr;
+    act();
+  }
 };

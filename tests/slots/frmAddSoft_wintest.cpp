@@ -6,6 +6,7 @@
 
 #include "common/wide.h"
 #include "support/fake_host.h"
+#include "support/dialog_user_win32.h"
 #include "support/fake_store.h"
 #include "support/files_win32.h"
 #include "support/launcher_process_win32.h"
@@ -167,4 +168,70 @@ TEST_F(AddSoftTest, FindExecutableAnswersWithTheAssociatedProgramOrAnErrorCode) 
   DeleteFileW(text::widen(unknown).c_str());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, L".tvregtest");
   RegDeleteTreeW(HKEY_CLASSES_ROOT, L"TarvolinRegisterTest");
+}
+
+// The folder browser is modal to the dialog; whatever reaches the dialog while it is open
+// (a kind change, a forced close) leaves no folder stored as an application and no crash.
+TEST_F(AddSoftTest, FolderBrowserIsModalToTheDialogAndItsAnswerIsDroppedWhenTheDialogChanged) {
+  for (const bool closeMeanwhile : {false, true}) {
+    dialog.show();
+    ASSERT_TRUE(dialog.isLoaded());
+    const HWND form = dialog.hwnd();
+    SendMessageW(item(1101), BM_CLICK, 0, 0);
+    ASSERT_EQ(dialog.model().option, 1);
+    HWND owner = nullptr;
+    bool formEnabled = true;
+    auto user = answerDialog([&](HWND browser, const std::wstring&) {
+      owner = GetWindow(browser, GW_OWNER);
+      formEnabled = IsWindowEnabled(form) != FALSE;
+      if (closeMeanwhile)
+        PostMessageW(form, WM_CLOSE, 0, 0);
+      else
+        PostMessageW(form, WM_COMMAND, MAKEWPARAM(1100, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(form, 1100)));
+      pressButton(browser, IDOK);
+    });
+    SendMessageW(form, WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(item(1002)));
+    user.join();
+    EXPECT_EQ(owner, form) << closeMeanwhile;
+    EXPECT_FALSE(formEnabled) << closeMeanwhile;
+    EXPECT_EQ(dialog.isLoaded(), !closeMeanwhile);
+    EXPECT_EQ(dialog.model().Text1[0], "") << closeMeanwhile;
+    if (dialog.isLoaded()) {
+      EXPECT_EQ(dialog.model().option, 0);
+      EXPECT_FALSE(IsWindowEnabled(item(IDOK)));
+      SendMessageW(form, WM_COMMAND, IDOK, 0);
+      SendMessageW(form, WM_COMMAND, IDCANCEL, 0);
+    }
+    EXPECT_TRUE(IsWindowEnabled(panel));
+    EXPECT_TRUE(store.writes.empty()) << closeMeanwhile;
+    EnableWindow(panel, FALSE);
+  }
+}
+
+// A shortcut chosen in the open-file dialog is registered as the shortcut itself, so a
+// shortcut to a document is taken as an application slot and starts through the shell.
+TEST_F(AddSoftTest, ChosenShortcutIsRegisteredAsItselfEndToEnd) {
+  const std::string document = tempFolder() + "ショートカット先.txt";
+  const std::string shortcut = tempFolder() + "文書への近道.lnk";
+  writeFile(document);
+  ASSERT_TRUE(makeShortcut(shortcut, document));
+  dialog.show();
+  ASSERT_TRUE(dialog.isLoaded());
+  auto user = answerDialog([&](HWND chooser, const std::wstring&) {
+    const std::wstring name = text::widen(shortcut);
+    for (int box : {0x47C, 0x480}) SetDlgItemTextW(chooser, box, name.c_str());
+    pressButton(chooser, IDOK);
+    // A shortcut holds no icons: the dialog says it takes shell32.dll's instead.
+    if (const HWND notice = waitForDialog(chooser)) pressButton(notice, IDOK);
+  });
+  SendMessageW(dialog.hwnd(), WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(item(1002)));
+  user.join();
+  EXPECT_EQ(dialog.model().Text1[0], shortcut);
+  SendMessageW(dialog.hwnd(), WM_COMMAND, IDOK, 0);
+  EXPECT_FALSE(dialog.isLoaded());
+  ASSERT_EQ(store.writes.size(), 5u);
+  EXPECT_EQ(store.writes[0], (std::pair<std::string, std::string>{"file_name2", shortcut}));
+  EXPECT_EQ(store.writes[4], (std::pair<std::string, std::string>{"kubetu2", "1"}));
+  DeleteFileW(text::widen(shortcut).c_str());
+  DeleteFileW(text::widen(document).c_str());
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "slots/fake_register_platform.h"
 #include "support/fake_store.h"
 
@@ -312,6 +314,60 @@ TEST_F(RegisterDialogTest, IconSourceRefusalsEmptyTheFieldAndKeepTheStrip) {
   EXPECT_EQ(dialog.selectedIcon(), 0);
   EXPECT_TRUE(dialog.strip().markerVisible());
   EXPECT_TRUE(dialog.command1Enabled);
+}
+
+// A chooser's answer is dropped when the dialog was closed, or switched to another kind of
+// target, while the chooser was open: no folder is ever stored as an application.
+TEST_F(RegisterDialogTest, ChooserAnswerIsDroppedWhenTheDialogClosedOrChangedKindMeanwhile) {
+  struct Case {
+    const char* what;
+    int kindBefore;
+    std::function<void(RegisterDialog&)> meanwhile;
+    int kindAfter;
+  };
+  const Case cases[] = {
+      {"folder, then cancelled", 1, [](RegisterDialog& d) { d.command4Click(); }, 1},
+      {"folder, then application", 1, [](RegisterDialog& d) { d.option1Click(0); }, 0},
+      {"application, then cancelled", 0, [](RegisterDialog& d) { d.command4Click(); }, 0},
+      {"application, then file", 0, [](RegisterDialog& d) { d.option1Click(2); }, 2},
+      {"file, then folder", 2, [](RegisterDialog& d) { d.option1Click(1); }, 1},
+  };
+  for (const Case& c : cases) {
+    platform = FakeRegisterPlatform{};
+    platform.dialog = &dialog;
+    openOn(Slot{});
+    dialog.option1Click(c.kindBefore);
+    platform.chosenFolder = "C:\\Data\\";
+    choose("C:\\Tools\\edit.exe", 5);
+    platform.existing.insert("C:\\Data\\");
+    platform.whileChoosing = [&] { c.meanwhile(dialog); };
+    dialog.command2Click();
+    EXPECT_EQ(dialog.option, c.kindAfter) << c.what;
+    EXPECT_EQ(dialog.Text1, (std::array<std::string, 3>{})) << c.what;
+    expectPicker(false);
+    dialog.command1Click();
+    EXPECT_TRUE(store.writes.empty()) << c.what;
+    EXPECT_EQ(state.slot(4), Slot{}) << c.what;
+  }
+}
+
+TEST_F(RegisterDialogTest, IconSourceAnswerIsDroppedWhenTheTargetWentMeanwhile) {
+  platform.icons["C:\\Tools\\edit.exe"] = 5;
+  openOn(Slot{"C:\\Tools\\edit.exe", 1, "edit", "C:\\Tools\\edit.exe", kApplication});
+  choose("C:\\Tools\\Icons.DLL", 30);
+  // Another kind empties the target; the icon source chosen for the old one must not return.
+  platform.whileChoosing = [&] { dialog.option1Click(1); };
+  dialog.command3Click();
+  EXPECT_EQ(dialog.Text1, (std::array<std::string, 3>{}));
+  expectPicker(false);
+
+  dialog.option1Click(0);
+  openOn(Slot{"C:\\Tools\\edit.exe", 1, "edit", "C:\\Tools\\edit.exe", kApplication});
+  choose("C:\\Tools\\Icons.DLL", 30);
+  platform.whileChoosing = [&] { dialog.command4Click(); };
+  dialog.command3Click();
+  EXPECT_EQ(dialog.Text1[1], "C:\\Tools\\edit.exe");
+  EXPECT_TRUE(store.writes.empty());
 }
 
 TEST_F(RegisterDialogTest, NewTargetListsFromTheStartWithTheMarkerShown) {

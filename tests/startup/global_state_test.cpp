@@ -25,7 +25,10 @@ TEST(GlobalState, EmptyStoreGivesTheDefaults) {
   EXPECT_TRUE(store.writes.empty());
 }
 
-TEST(GlobalState, HandEditedOptionsOutsideTheirRangeReadAsDefaults) {
+// Out of range reads as the default, except the three keys whose rules say what any number
+// means (make-folder on only at 1, sideways drags for any non-zero mode, no action for an
+// unknown kind); a text that is no number still reads as the default for those.
+TEST(GlobalState, HandEditedOptionsOutsideTheirRangeReadAsDefaultsUnlessTheRulesTakeAnyNumber) {
   FakeStore store;
   store.values = {{"lzh_killmode", "2"}, {"lzh_openfolder", "x"},  {"lzh_makefolder", "-1"},
                   {"open_mode", "2"},    {"close_mode", "7"},      {"kubetu4", "9"},
@@ -34,13 +37,19 @@ TEST(GlobalState, HandEditedOptionsOutsideTheirRangeReadAsDefaults) {
   readOptions(store, state);
   EXPECT_EQ(state.lzh_killmode, 0);
   EXPECT_EQ(state.lzh_openfolder, 1);
-  EXPECT_EQ(state.lzh_makefolder, 1);
+  EXPECT_EQ(state.lzh_makefolder, -1);
   EXPECT_EQ(state.open_mode, 0);
-  EXPECT_EQ(state.close_mode, 0);
+  EXPECT_EQ(state.close_mode, 7);
   const Slot slot = readSlot(store, 4);
-  EXPECT_EQ(slot.kubetu, 0);
+  EXPECT_EQ(slot.kubetu, 9);
   EXPECT_EQ(slot.icon_no, 0);
   EXPECT_EQ(slot.file_name, "C:\\a.exe");
+
+  store.values = {{"lzh_makefolder", "two"}, {"close_mode", ""}, {"kubetu4", "1.5"}};
+  readOptions(store, state);
+  EXPECT_EQ(state.lzh_makefolder, 1);
+  EXPECT_EQ(state.close_mode, 0);
+  EXPECT_EQ(readSlot(store, 4).kubetu, 0);
 }
 
 TEST(GlobalState, OpenModeKeepsEachValueTheDialogOffers) {

@@ -1,6 +1,7 @@
 // A test program that drags files as Explorer does: a small window titled
 // "DragSource" at the place given; a press on it starts an OLE drag of the files
-// named on its command line (a CF_HDROP list).
+// named on its command line (a CF_HDROP list). TARVOLIN_DRAG_EFFECTS, when set, is the
+// DROPEFFECT mask the drag allows in decimal (COPY alone otherwise).
 //   drag_source.exe X Y FILE...
 #include <windows.h>
 #include <ole2.h>
@@ -94,12 +95,18 @@ class Source : public IDropSource {
   HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
 
+DWORD allowedEffects() {
+  wchar_t mask[16] = {};
+  if (GetEnvironmentVariableW(L"TARVOLIN_DRAG_EFFECTS", mask, 16) == 0) return DROPEFFECT_COPY;
+  return static_cast<DWORD>(_wtoi(mask));
+}
+
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_LBUTTONDOWN) {
     FileData data;
     Source source;
     DWORD effect = 0;
-    DoDragDrop(&data, &source, DROPEFFECT_COPY, &effect);
+    DoDragDrop(&data, &source, allowedEffects(), &effect);
     return 0;
   }
   if (message == WM_DESTROY) PostQuitMessage(0);

@@ -15,6 +15,7 @@
 #   e2e_box [SECS]              print the X id of a message box of the program (titled Tarvolin)
 #   e2e_answer_box KEY [SECS]   press KEY on that message box, as a user would
 #   e2e_open_panel              move the pointer onto the tab, so the panel opens
+#   e2e_drag "X Y" "X Y"...     press at the first point, move through the others, release
 #   e2e_expect_eq WHAT EXPECTED ACTUAL / e2e_fail MESSAGE / e2e_end
 set -uo pipefail
 
@@ -146,6 +147,20 @@ e2e_open_panel() {
   sleep 0.3
   xdotool mousemove 0 121
   sleep 0.3
+}
+
+e2e_drag() {
+  xdotool mousemove $1
+  sleep 0.3
+  xdotool mousedown 1
+  shift
+  local point
+  for point in "$@"; do
+    xdotool mousemove $point
+    sleep 0.15
+  done
+  sleep 0.3
+  xdotool mouseup 1
 }
 
 e2e_fail() {

@@ -1,7 +1,9 @@
 #include "support/files_win32.h"
 
 #include <windows.h>
+#include <objidl.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include "common/wide.h"
 
@@ -29,4 +31,21 @@ void removeTree(const std::string& folder) {
   operation.pFrom = from.c_str();
   operation.fFlags = FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
   SHFileOperationW(&operation);
+}
+
+bool makeShortcut(const std::string& path, const std::string& target) {
+  CoInitialize(nullptr);
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link))))
+    return false;
+  IPersistFile* file = nullptr;
+  bool saved = SUCCEEDED(link->SetPath(text::widen(target).c_str())) &&
+               SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)));
+  if (file) {
+    saved = saved && SUCCEEDED(file->Save(text::widen(path).c_str(), TRUE));
+    file->Release();
+  }
+  link->Release();
+  return saved;
 }

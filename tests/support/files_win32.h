@@ -6,5 +6,7 @@
 std::string tempFolder();
 void writeFile(const std::string& path);
 bool fileExists(const std::string& path);
+// Saves a shell shortcut at path pointing to target; false when the shell cannot.
+bool makeShortcut(const std::string& path, const std::string& target);
 // Removes a folder and everything in it, without asking.
 void removeTree(const std::string& folder);

@@ -1,0 +1,55 @@
+#include "support/dialog_user_win32.h"
+
+namespace {
+
+struct Found {
+  DWORD processId;
+  HWND other;
+  HWND dialog = nullptr;
+  std::wstring title;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM context) {
+  auto* found = reinterpret_cast<Found*>(context);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (owner != found->processId || window == found->other || !IsWindowVisible(window) ||
+      lstrcmpW(name, L"#32770") != 0)
+    return TRUE;
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  found->dialog = window;
+  found->title = title;
+  return FALSE;
+}
+
+Found find(HWND other) {
+  for (int i = 0; i < 200; ++i) {
+    Found found{GetCurrentProcessId(), other, nullptr, {}};
+    EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
+    if (found.dialog) {
+      // Let the dialog finish filling itself before it is answered.
+      Sleep(200);
+      return found;
+    }
+    Sleep(50);
+  }
+  return Found{GetCurrentProcessId(), other, nullptr, {}};
+}
+
+}  // namespace
+
+HWND waitForDialog(HWND other) { return find(other).dialog; }
+
+std::thread answerDialog(std::function<void(HWND, const std::wstring&)> answer) {
+  return std::thread([answer] {
+    const Found found = find(nullptr);
+    if (found.dialog) answer(found.dialog, found.title);
+  });
+}
+
+void pressButton(HWND dialog, int button) {
+  PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+}
