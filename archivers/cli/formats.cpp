@@ -11,7 +11,11 @@ std::span<const ArchiveFormat> archiveFormats() {
   // LZH comes last: it also looks for an archive behind a self-extracting program.
   static const std::array kFormats = {
       ArchiveFormat{"ZIP", zip::isZipArchive, zip::extractArchive, zip::printArchive, zip::listArchive},
-      ArchiveFormat{"LZH", lzh::isLzhArchive, lzh::extractArchive, lzh::printArchive, lzh::listArchive},
+      ArchiveFormat{"LZH", lzh::isLzhArchive, lzh::extractArchive,
+                    [](const std::string& path, archiver::ByteSink& out, archiver::ExtractCallbacks&) {
+                      return lzh::printArchive(path, out);  // LZH members carry no password
+                    },
+                    lzh::listArchive},
   };
   return kFormats;
 }

@@ -13,7 +13,8 @@ struct ArchiveFormat {
   bool (*recognise)(const std::string& archivePath);
   archiver::ExtractReport (*extract)(const std::string& archivePath, const std::string& destination,
                                      archiver::ExtractCallbacks& callbacks);
-  archiver::ExtractReport (*print)(const std::string& archivePath, archiver::ByteSink& out);
+  archiver::ExtractReport (*print)(const std::string& archivePath, archiver::ByteSink& out,
+                                   archiver::ExtractCallbacks& callbacks);
   bool (*list)(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason);
 };
 

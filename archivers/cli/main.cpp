@@ -1,14 +1,16 @@
-// tarvolin-extract ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE
+// tarvolin-extract [--password PASSWORD] ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 
 #include "common/printable.h"
+#include "common/secret.h"
 #include "formats.h"
 
 namespace {
@@ -27,8 +29,33 @@ class StandardOutput : public archiver::ByteSink {
   }
 };
 
+// Gives the password of the command line once per member and never asks;
+// without one, encrypted members fail as before.
+class GivenPassword : public archiver::ExtractCallbacks {
+ public:
+  archiver::PasswordAnswer askPassword(const std::string&, bool wrong, std::string& password) override {
+    if (!given || wrong) return archiver::PasswordAnswer::Skip;
+    password = text.text();
+    return archiver::PasswordAnswer::Given;
+  }
+  archiver::Secret text;
+  bool given = false;
+};
+
+// Takes "--password PASSWORD" out of the arguments and blanks it in the process's memory.
+GivenPassword takePassword(int& argc, char** argv) {
+  GivenPassword password;
+  if (argc < 3 || std::strcmp(argv[1], "--password") != 0) return password;
+  password.text.text() = argv[2];
+  password.given = true;
+  std::memset(argv[2], 0, std::strlen(argv[2]));
+  argc -= 2;
+  std::memmove(argv + 1, argv + 3, sizeof(char*) * static_cast<std::size_t>(argc));
+  return password;
+}
+
 int usage() {
-  std::fputs("usage: tarvolin-extract ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE\n", stderr);
+  std::fputs("usage: tarvolin-extract [--password PASSWORD] ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE\n", stderr);
   return 2;
 }
 
@@ -65,6 +92,7 @@ int list(const cli::ArchiveFormat& format, const std::string& archive) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  GivenPassword password = takePassword(argc, argv);
   if (argc != 3) return usage();
   const std::string first = argv[1];
   const std::string archive = first == "-l" || first == "-p" ? argv[2] : first;
@@ -73,8 +101,7 @@ int main(int argc, char** argv) {
   if (first == "-l") return list(*format, archive);
   if (first == "-p") {
     StandardOutput out;
-    return finish(format->print(archive, out));
+    return finish(format->print(archive, out, password));
   }
-  archiver::ExtractCallbacks overwrite;
-  return finish(format->extract(archive, argv[2], overwrite));
+  return finish(format->extract(archive, argv[2], password));
 }

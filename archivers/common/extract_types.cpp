@@ -8,6 +8,8 @@ OverwriteAnswer ExtractCallbacks::askOverwrite(const std::string&) { return Over
 
 bool ExtractCallbacks::progress(const std::string&, std::uint64_t, std::uint64_t) { return true; }
 
+PasswordAnswer ExtractCallbacks::askPassword(const std::string&, bool, std::string&) { return PasswordAnswer::Skip; }
+
 const char* statusText(MemberStatus status) {
   switch (status) {
     case MemberStatus::Ok: return "正常 (ok)";

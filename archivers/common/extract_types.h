@@ -9,6 +9,7 @@
 namespace archiver {
 
 enum class OverwriteAnswer { Overwrite, OverwriteAll, Skip, SkipAll, KeepBoth, Cancel };
+enum class PasswordAnswer { Given, Skip, Cancel };
 
 class ExtractCallbacks {
  public:
@@ -17,6 +18,9 @@ class ExtractCallbacks {
   virtual OverwriteAnswer askOverwrite(const std::string& utf8Path);
   // Returns false to cancel the extraction.
   virtual bool progress(const std::string& member, std::uint64_t done, std::uint64_t total);
+  // Asked for the password of an encrypted member; wrong: the last one given did not
+  // fit. Given puts the password (UTF-8) in password. The default gives none (Skip).
+  virtual PasswordAnswer askPassword(const std::string& member, bool wrong, std::string& password);
 };
 
 enum class MemberStatus { Ok, Skipped, CrcMismatch, Truncated, Corrupt, UnsupportedMethod, Encrypted, UnsafeName, WriteFailed };

@@ -2,6 +2,7 @@
 
 #include "shift_jis.h"
 
+#include "common/secret.h"
 #include "common/wide.h"
 
 namespace archiver::detail {
@@ -38,6 +39,19 @@ std::string shiftJisToUtf8(std::string_view raw) {
     ++i;
   }
   return text::narrow(wide);
+}
+
+std::optional<std::string> utf8ToCodePage(std::string_view utf8) {
+  std::wstring wide = text::widen(utf8);
+  BOOL lossy = FALSE;
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr, 0, nullptr, &lossy);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, out.data(), n, nullptr, &lossy);
+  wide.assign(wide.size(), L'\0');  // the text may be a password
+  if (!lossy) return out;
+  wipe(out);
+  return std::nullopt;
 }
 
 }  // namespace archiver::detail

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "common/printable.h"
+#include "common/secret.h"
 #include "common/wide.h"
 #include "library/dialog_template_win32.h"
 #include "library/failure_message.h"
@@ -17,6 +18,9 @@ constexpr int kProgressBar = 102;
 constexpr int kBarSteps = 1000;
 
 enum OverwriteButton : int { kOverwrite = 201, kOverwriteAll, kSkip, kSkipAll, kKeepBoth };
+constexpr int kPasswordEdit = 301;
+constexpr int kSkipMember = 302;
+constexpr int kLongestPassword = 256;
 
 INT_PTR CALLBACK progressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
@@ -37,6 +41,31 @@ INT_PTR CALLBACK overwriteProc(HWND window, UINT message, WPARAM wParam, LPARAM)
   if (message != WM_COMMAND) return FALSE;
   const int id = LOWORD(wParam);
   if ((id >= kOverwrite && id <= kKeepBoth) || id == IDCANCEL) EndDialog(window, id);
+  return TRUE;
+}
+
+// Takes the typed text out of the edit box and clears the box.
+void takePassword(HWND window, std::string& password) {
+  const HWND edit = GetDlgItem(window, kPasswordEdit);
+  std::wstring typed(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+  typed.resize(static_cast<std::size_t>(GetWindowTextW(edit, typed.data(), static_cast<int>(typed.size()))));
+  password = text::narrow(typed);
+  typed.assign(typed.size(), L'\0');
+  SetWindowTextW(edit, L"");
+}
+
+INT_PTR CALLBACK passwordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    SendDlgItemMessageW(window, kPasswordEdit, EM_LIMITTEXT, kLongestPassword, 0);
+    SetFocus(GetDlgItem(window, kPasswordEdit));
+    return FALSE;  // the focus is set
+  }
+  if (message == WM_CLOSE) return EndDialog(window, IDCANCEL);
+  if (message != WM_COMMAND) return FALSE;
+  const int id = LOWORD(wParam);
+  if (id == IDOK) takePassword(window, *reinterpret_cast<std::string*>(GetWindowLongPtrW(window, DWLP_USER)));
+  if (id == IDOK || id == kSkipMember || id == IDCANCEL) EndDialog(window, id);
   return TRUE;
 }
 
@@ -76,8 +105,25 @@ OverwriteAnswer DialogCallbacks::askOverwrite(const std::string& utf8Path) {
   layout.addButton(kSkipAll, L"すべてスキップ(&S)", 7, 70, 78, 14);
   layout.addButton(kKeepBoth, L"両方残す(&K)", 92, 70, 78, 14);
   layout.addButton(IDCANCEL, L"中止", 177, 70, 78, 14);
-  const HWND parent = window_ ? window_ : owner_;
-  return answerOf(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), layout.get(), parent, overwriteProc, 0));
+  return answerOf(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), layout.get(), dialogParent(), overwriteProc, 0));
+}
+
+PasswordAnswer DialogCallbacks::askPassword(const std::string& member, bool wrong, std::string& password) {
+  DialogTemplate layout(L"パスワードの入力", 262, 106);
+  layout.addStatic(-1, L"書庫: " + fileNameOf(archivePath_), 7, 7, 248, 10, SS_PATHELLIPSIS);
+  layout.addStatic(-1, L"ファイル: " + text::widen(printable(member)), 7, 20, 248, 10, SS_PATHELLIPSIS);
+  layout.addStatic(-1, wrong ? L"パスワードが違います。" : L"パスワードを入力してください。", 7, 36, 248, 10);
+  layout.addControl(kPasswordEdit, L"EDIT", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 50, 248, 14);
+  layout.addButton(IDOK, L"OK", 92, 80, 52, 14, true);
+  layout.addButton(kSkipMember, L"スキップ", 148, 80, 52, 14);
+  layout.addButton(IDCANCEL, L"中止", 204, 80, 52, 14);
+  std::string typed;
+  const INT_PTR button = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), layout.get(), dialogParent(), passwordProc,
+                                                 reinterpret_cast<LPARAM>(&typed));
+  if (button == IDOK) password = typed;
+  wipe(typed);
+  if (button == IDOK) return PasswordAnswer::Given;
+  return button == kSkipMember ? PasswordAnswer::Skip : PasswordAnswer::Cancel;
 }
 
 bool DialogCallbacks::progress(const std::string& member, std::uint64_t done, std::uint64_t total) {

@@ -1,7 +1,7 @@
 #pragma once
 // Our libraries' own dialogs: progress with Cancel once an extraction lasts
-// more than a moment, the question before replacing a file, and the message
-// box that reports failures. All are owned by the caller's window when one is given.
+// more than a moment, the question before replacing a file, the password of an
+// encrypted member, and the message box that reports failures. All are owned by the caller's window when one is given.
 #include <windows.h>
 
 #include <cstdint>
@@ -20,6 +20,7 @@ class DialogCallbacks : public ExtractCallbacks {
   DialogCallbacks& operator=(const DialogCallbacks&) = delete;
 
   OverwriteAnswer askOverwrite(const std::string& utf8Path) override;
+  PasswordAnswer askPassword(const std::string& member, bool wrong, std::string& password) override;
   bool progress(const std::string& member, std::uint64_t done, std::uint64_t total) override;
 
   // The window the progress dialog shows in, or nullptr before it appears.
@@ -29,6 +30,7 @@ class DialogCallbacks : public ExtractCallbacks {
   void showProgressWindow();
   void closeProgressWindow();
   void pumpMessages();
+  HWND dialogParent() const { return window_ ? window_ : owner_; }
 
   HWND owner_;
   std::wstring title_;

@@ -41,7 +41,8 @@ BOOL checkArchive(const std::string& path, int mode) {
   if (!zip::isZipArchive(path)) return FALSE;
   if ((mode & 3) == kCheckFullCrc) {
     NoOutput nothing;
-    return zip::printArchive(path, nothing).ok();
+    archiver::ExtractCallbacks noPassword;
+    return zip::printArchive(path, nothing, noPassword).ok();
   }
   std::vector<archiver::ListedMember> members;
   std::string reason;

@@ -71,7 +71,7 @@ class CheckedOutput {
 
 // The inflaters' output stays valid one block longer (see inflate.h).
 BackgroundWriter* writerFor(const Entry& entry, BackgroundWriter* behind) {
-  const bool inflated = entry.method == kDeflate || entry.method == kDeflate64;
+  const bool inflated = entry.dataMethod() == kDeflate || entry.dataMethod() == kDeflate64;
   // Barely compressed data decodes at copying speed: handing it over would cost more than it saves.
   const bool compressed = entry.packedSize < entry.size - entry.size / 8;
   return inflated && compressed && entry.size >= kLargeMember ? behind : nullptr;
@@ -88,14 +88,14 @@ StreamResult copyStored(ChunkReader& data, bool cut, CheckedOutput& output) {
 
 StreamResult decodeStream(const Entry& entry, ChunkReader& data, bool cut, CheckedOutput& output) {
   const BlockSink sink = [&output](Bytes block) { return output(block); };
-  switch (entry.method) {
+  switch (entry.dataMethod()) {
     case kStored: return copyStored(data, cut, output);
     case kDeflate: return inflateDeflate(data, sink);
     default: return inflateDeflate64(data, sink);
   }
 }
 
-MemberResult judge(const Entry& entry, const StreamResult& result, const CheckedOutput& output) {
+MemberResult judge(const Entry& entry, const StreamResult& result, const CheckedOutput& output, bool checkCrc) {
   switch (result.status) {
     case StreamStatus::Truncated: return {MemberStatus::Truncated, "data cut short / データが途中で切れています"};
     case StreamStatus::Corrupt: return {MemberStatus::Corrupt, "damaged compressed data / 圧縮データが壊れています"};
@@ -107,7 +107,35 @@ MemberResult judge(const Entry& entry, const StreamResult& result, const Checked
   }
   if (output.refused()) return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"};
   if (output.total() != entry.size) return {MemberStatus::Corrupt, "smaller than declared / 宣言より小さいデータ"};
-  if (output.crc() != entry.crc) return {MemberStatus::CrcMismatch, "CRC-32 mismatch / CRC-32 が一致しません"};
+  if (checkCrc && output.crc() != entry.crc) return {MemberStatus::CrcMismatch, "CRC-32 mismatch / CRC-32 が一致しません"};
+  return {};
+}
+
+// The member's data: after the cipher's header and before its trailer, if any.
+struct DataRange {
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;
+};
+
+std::optional<MemberResult> locateData(const Source& archive, const Entry& entry, const MemberCipher* cipher,
+                                       DataRange& range) {
+  const std::uint64_t header = cipher ? cipher->headerSize() : 0;
+  const std::uint64_t trailer = cipher ? cipher->trailerSize() : 0;
+  if (!entry.dataOffset || *entry.dataOffset > archive.size() || archive.size() - *entry.dataOffset < header)
+    return MemberResult{MemberStatus::Corrupt, "data cannot be located / データの位置が分かりません"};
+  if (entry.packedSize < header + trailer)
+    return MemberResult{MemberStatus::Corrupt, "encryption header cut short / 暗号ヘッダが足りません"};
+  range = {*entry.dataOffset + header, entry.packedSize - header - trailer};
+  if (entry.dataMethod() == kStored && range.length != entry.size)
+    return MemberResult{MemberStatus::Corrupt, "stored sizes differ / 無圧縮なのにサイズが異なります"};
+  return std::nullopt;
+}
+
+// The code after encrypted data covers all of it, also what the decoder left unread.
+MemberResult authenticate(Source& archive, DecryptingSource& decrypted, MemberCipher& cipher, const DataRange& range) {
+  const std::uint64_t end = range.start + range.length;
+  if (!decrypted.drain(end) || !cipher.authentic(archive.read(end, static_cast<std::size_t>(cipher.trailerSize()))))
+    return {MemberStatus::Corrupt, "authentication code mismatch / 認証コードが一致しません"};
   return {};
 }
 
@@ -129,27 +157,33 @@ std::string methodName(std::uint16_t method) {
 }
 
 std::optional<MemberResult> refusal(const Entry& entry) {
-  if (entry.encrypted()) return MemberResult{MemberStatus::Encrypted, "encrypted / パスワード付き"};
-  if (entry.method != kStored && entry.method != kDeflate && entry.method != kDeflate64)
-    return MemberResult{MemberStatus::UnsupportedMethod, "unsupported method / 未対応の圧縮方式: " + methodName(entry.method)};
+  if (auto why = cipherRefusal(entry)) return MemberResult{MemberStatus::Encrypted, *why};
+  if (entry.method == kAes && !entry.encrypted())
+    return MemberResult{MemberStatus::Corrupt, "AES member not marked encrypted / 暗号化の印がない AES 格納ファイル"};
+  const std::uint16_t method = entry.dataMethod();
+  if (method != kStored && method != kDeflate && method != kDeflate64)
+    return MemberResult{MemberStatus::UnsupportedMethod, "unsupported method / 未対応の圧縮方式: " + methodName(method)};
   if (entry.overlapping) return MemberResult{MemberStatus::Corrupt, "overlaps another member / 他の格納ファイルと重なっています"};
   return std::nullopt;
 }
 
 MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink, BackgroundWriter* behind,
-                          const MemberProgress* progress) {
+                          const MemberProgress* progress, MemberCipher* cipher) {
   if (auto refused = refusal(entry)) return *refused;
-  if (!entry.dataOffset || *entry.dataOffset > archive.size())
-    return {MemberStatus::Corrupt, "data cannot be located / データの位置が分かりません"};
-  if (entry.method == kStored && entry.packedSize != entry.size)
-    return {MemberStatus::Corrupt, "stored sizes differ / 無圧縮なのにサイズが異なります"};
-  const std::uint64_t available = archive.size() - *entry.dataOffset;
-  const bool cut = entry.packedSize > available;
-  ChunkReader data(archive, *entry.dataOffset, std::min(entry.packedSize, available));
+  if (entry.encrypted() && !cipher) return {MemberStatus::Encrypted, "encrypted / パスワード付き"};
+  DataRange range;
+  if (auto failed = locateData(archive, entry, cipher, range)) return *failed;
+  const std::uint64_t available = archive.size() - range.start;
+  const bool cut = range.length > available;
+  std::optional<DecryptingSource> decrypted;
+  Source& input = cipher ? decrypted.emplace(archive, *cipher, range.start) : archive;
+  ChunkReader data(input, range.start, std::min(range.length, available));
   CheckedOutput output(entry.size, sink, writerFor(entry, behind), progress);
   const StreamResult result = decodeStream(entry, data, cut, output);
   output.settle();
-  return judge(entry, result, output);
+  const MemberResult verdict = judge(entry, result, output, !cipher || cipher->checksCrc());
+  if (verdict.status != MemberStatus::Ok || !cipher) return verdict;
+  return authenticate(archive, *decrypted, *cipher, range);
 }
 
 }  // namespace zip

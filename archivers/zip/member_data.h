@@ -8,6 +8,7 @@
 
 #include "background_writer.h"
 #include "common/extract_types.h"
+#include "member_cipher.h"
 #include "source.h"
 #include "zip_directory.h"
 
@@ -18,7 +19,8 @@ struct MemberResult {
   std::string reason;
 };
 
-// Encrypted, UnsupportedMethod, or Corrupt for members whose data overlaps another's: decided before any output.
+// Encrypted for schemes we cannot open, UnsupportedMethod, or Corrupt for members
+// whose data overlaps another's: decided before any output.
 std::optional<MemberResult> refusal(const Entry& entry);
 
 // Told how many bytes the member has produced so far, now and then, on the
@@ -27,9 +29,11 @@ using MemberProgress = std::function<bool(std::uint64_t produced)>;
 
 // WriteFailed means the sink refused a block; nothing after that block was produced.
 // Skipped means progress cancelled it. With a background writer, large deflated
-// members are checksummed and written on its thread.
+// members are checksummed and written on its thread. An encrypted member needs
+// the cipher its password opened; its authentication code is checked too.
 MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSink& sink,
-                          BackgroundWriter* behind = nullptr, const MemberProgress* progress = nullptr);
+                          BackgroundWriter* behind = nullptr, const MemberProgress* progress = nullptr,
+                          MemberCipher* cipher = nullptr);
 
 // "Stored", "Deflate", "BZip2", … or "Method 77" for methods without a common name.
 std::string methodName(std::uint16_t method);

@@ -79,6 +79,16 @@ void readUnicodePath(Bytes data, Entry& entry) {
   entry.utf8Name = std::string(reinterpret_cast<const char*>(data.data() + 5), data.size() - 5);
 }
 
+void readAesField(FieldReader field, Entry& entry) {
+  constexpr std::uint16_t kVendor = 0x4541;  // "AE"
+  AesField aes;
+  aes.version = field.u16();
+  const std::uint16_t vendor = field.u16();
+  aes.strength = field.u8();
+  aes.method = field.u16();
+  if (!field.failed() && vendor == kVendor) entry.aes = aes;
+}
+
 ExtraFields readExtras(Bytes extra, Entry& entry, const Saturated& saturated) {
   ExtraFields extras;
   FieldReader blocks(extra);
@@ -93,6 +103,7 @@ ExtraFields readExtras(Bytes extra, Entry& entry, const Saturated& saturated) {
       case 0x5455: readExtendedTime(FieldReader(data), extras); break;
       case 0x000A: readNtfsTimes(FieldReader(data), extras); break;
       case 0x7075: readUnicodePath(data, entry); break;
+      case 0x9901: readAesField(FieldReader(data), entry); break;
       default: break;
     }
   }

@@ -10,11 +10,18 @@
 
 namespace zip {
 
-enum : std::uint16_t { kStored = 0, kDeflate = 8, kDeflate64 = 9 };
+enum : std::uint16_t { kStored = 0, kDeflate = 8, kDeflate64 = 9, kAes = 99 };
 
 inline constexpr std::uint32_t kLocalSignature = 0x04034b50;
 inline constexpr std::uint32_t kEndSignature = 0x06054b50;
 inline constexpr std::uint32_t kDescriptorSignature = 0x08074b50;  // also the mark of a spanned archive
+
+// WinZip AES's extra field: AE-1 or AE-2, key strength 1 to 3 (128, 192, 256 bits), the real method.
+struct AesField {
+  std::uint16_t version = 0;
+  std::uint8_t strength = 0;
+  std::uint16_t method = 0;
+};
 
 struct Entry {
   std::string rawName;                  // the name's bytes as stored
@@ -35,7 +42,11 @@ struct Entry {
   bool readOnly = false;
   bool directoryAttribute = false;
 
+  std::optional<AesField> aes;
+
   bool encrypted() const { return (flags & 1) != 0; }
+  // The method of the data itself: AES members name it in their extra field.
+  std::uint16_t dataMethod() const { return method == kAes && aes ? aes->method : method; }
 };
 
 struct Directory {

@@ -7,6 +7,7 @@
 #include "mapped_file.h"
 #include "member_data.h"
 #include "member_name.h"
+#include "password_session.h"
 
 namespace zip {
 namespace {
@@ -55,6 +56,7 @@ struct Extraction {
   Source& data;
   archiver::Destination& destination;
   archiver::ExtractCallbacks& callbacks;
+  PasswordSession passwords;
   BackgroundWriter behind;
   std::uint64_t done = 0;  // bytes of the members before this one
   std::uint64_t total = 0;
@@ -63,6 +65,13 @@ struct Extraction {
 
 MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::MemberPath& path, const std::string& name) {
   if (auto refused = refusal(entry)) return {{}, refused->status, refused->reason};
+  // The password is settled before a file exists, so a wrong one leaves nothing behind.
+  Unlocked unlocked;
+  if (entry.encrypted()) {
+    unlocked = run.passwords.unlock(run.data, entry, name);
+    run.cancelled = unlocked.cancelled;
+    if (!unlocked.cipher) return {{}, unlocked.status, unlocked.reason};
+  }
   archiver::CreatedFile created = run.destination.create(path);
   switch (created.outcome) {
     case archiver::CreateOutcome::Skipped: return {{}, MemberStatus::Skipped, {}};
@@ -73,7 +82,7 @@ MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::Mem
   const MemberProgress progress = [&](std::uint64_t produced) {
     return run.callbacks.progress(name, run.done + produced, run.total);
   };
-  const MemberResult result = decodeMember(run.data, entry, *created.file, &run.behind, &progress);
+  const MemberResult result = decodeMember(run.data, entry, *created.file, &run.behind, &progress, unlocked.cipher.get());
   if (result.status == MemberStatus::Skipped) run.cancelled = true;
   if (result.status == MemberStatus::WriteFailed) return {{}, result.status, created.file->error()};
   if (result.status != MemberStatus::Ok) return {{}, result.status, result.reason};
@@ -154,7 +163,8 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.fail(archiver::ArchiveFailure::Destination, destination.error());
     return report;
   }
-  Extraction run{archive->file->data(), destination, callbacks, {}, 0, totalSize(archive->directory), false};
+  Extraction run{archive->file->data(), destination, callbacks, PasswordSession(callbacks), {}, 0,
+                 totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
     if (!callbacks.progress(memberName(entry), run.done, run.total)) {
       run.cancelled = true;
@@ -182,16 +192,31 @@ bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMem
   return true;
 }
 
-ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out) {
+ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out,
+                           archiver::ExtractCallbacks& callbacks) {
   ExtractReport report;
   const auto archive = openArchive(archivePath, report);
   if (!archive) return report;
   CoalescingSink coalesced(out);
   BackgroundWriter behind;
+  PasswordSession passwords(callbacks);
+  Source& data = archive->file->data();
   for (const Entry& entry : archive->directory.entries) {
     const std::string name = memberName(entry);
     if (isFolder(entry, name)) continue;
-    const MemberResult result = decodeMember(archive->file->data(), entry, coalesced, &behind);
+    Unlocked unlocked;
+    if (entry.encrypted() && !refusal(entry)) {
+      unlocked = passwords.unlock(data, entry, name);
+      if (unlocked.cancelled) {
+        report.cancelled = true;
+        break;
+      }
+      if (!unlocked.cipher) {
+        report.members.push_back({name, unlocked.status, unlocked.reason});
+        continue;
+      }
+    }
+    const MemberResult result = decodeMember(data, entry, coalesced, &behind, nullptr, unlocked.cipher.get());
     report.members.push_back({name, result.status, result.reason});
   }
   reportBrokenOff(archive->directory, report);

@@ -18,6 +18,8 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
 bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason);
 
 // Every file member's content in archive order; outcomes as for extraction.
-archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out);
+// Passwords are asked of the callbacks.
+archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out,
+                                     archiver::ExtractCallbacks& callbacks);
 
 }  // namespace zip

@@ -6,7 +6,7 @@ binary=$1
 gui=${2:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-system_dlls=" kernel32.dll ntdll.dll user32.dll gdi32.dll advapi32.dll shell32.dll comdlg32.dll ole32.dll oleaut32.dll comctl32.dll msvcrt.dll shlwapi.dll uxtheme.dll version.dll ucrtbase.dll "
+system_dlls=" kernel32.dll ntdll.dll user32.dll gdi32.dll advapi32.dll shell32.dll comdlg32.dll ole32.dll oleaut32.dll comctl32.dll msvcrt.dll shlwapi.dll uxtheme.dll version.dll ucrtbase.dll bcrypt.dll "
 
 dump=$(x86_64-w64-mingw32-objdump -p "$binary") || { echo "FAIL: cannot read $binary"; exit 1; }
 while read -r dll; do

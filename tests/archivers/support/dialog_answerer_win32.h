@@ -1,7 +1,8 @@
 #pragma once
 // Answers a library's dialogs from a second thread, as a user would: waits for
 // a dialog of this process with the given caption that shows a text, waits a
-// moment, then sends it a command (a button's id). Records what each dialog said.
+// moment, types into its edit box when told, then sends it a command (a
+// button's id). Records what each dialog said.
 #include <windows.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@ class DialogAnswerer {
     std::string mustShow;  // UTF-8, found in the dialog's texts
     int command;           // IDOK, IDCANCEL or a button's id
     DWORD delayMilliseconds = 0;
+    std::string typed{};  // put in the dialog's edit box before the command
   };
 
   DialogAnswerer(std::string caption, std::vector<Step> steps)
@@ -84,6 +86,7 @@ class DialogAnswerer {
         const Step& step = steps_[answered_];
         Sleep(step.delayMilliseconds);
         seen_.push_back(texts);
+        if (!step.typed.empty()) type(search.found, step.typed);
         answer(search.found, step.command);
         ++answered_;
         unexpectedFor = 0;
@@ -96,6 +99,11 @@ class DialogAnswerer {
       }
       Sleep(5);
     }
+  }
+
+  static void type(HWND dialog, const std::string& typed) {
+    const HWND edit = FindWindowExW(dialog, nullptr, L"Edit", nullptr);
+    if (edit) SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text::widen(typed).c_str()));
   }
 
   static void answer(HWND dialog, int command) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -32,6 +33,8 @@ using FindNextFunction = int(WINAPI*)(HANDLE, void*);
 using CloseFunction = int(WINAPI*)(HANDLE);
 using GetFlagFunction = BOOL(WINAPI*)();
 using SetFlagFunction = BOOL(WINAPI*)(BOOL);
+
+constexpr int kSkipButton = 302;  // スキップ of the password dialog
 
 fs::path write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -170,6 +173,7 @@ TEST_F(UnZip32, EachFailureHasItsResultCode) {
       {"plain.txt", "just text, no archive", 0x801B, "plain.txt"},
       {"cut.zip", cut, 0x8017, "cut.zip"},
   };
+  DialogAnswerer skipping("パスワードの入力", {{"secret.txt", kSkipButton}});  // the encrypted member's prompt
   for (const auto& c : cases) {
     const fs::path archive = write(scratch.path() / c.name, c.bytes);
     const fs::path destination = scratch.path() / (std::string("out-") + c.name);
@@ -177,6 +181,7 @@ TEST_F(UnZip32, EachFailureHasItsResultCode) {
     EXPECT_EQ(unzip(extractLine(archive, destination)), c.code) << c.name;
     EXPECT_TRUE(user.finished()) << c.name;
   }
+  EXPECT_TRUE(skipping.finished());
   EXPECT_EQ(readFile(scratch.path() / "out-enc.zip" / "ok.txt"), "ok");  // the others still come out
   EXPECT_EQ(readFile(scratch.path() / "out-bz.zip" / "ok.txt"), "ok");
   EXPECT_FALSE(fs::exists(scratch.path() / "out-crc.zip" / "crc.txt"));
@@ -220,6 +225,49 @@ TEST_F(UnZip32, ListsSearchesAndChecksArchives) {
   EXPECT_TRUE(check(ansi(damaged.wstring()).c_str(), 0));   // its directory is whole
   EXPECT_FALSE(check(ansi(damaged.wstring()).c_str(), 2));  // its data is not
   EXPECT_FALSE(check(ansi((scratch.path() / "none.zip").wstring()).c_str(), 0));
+}
+
+// The archives zip and 7z made before the run (make_encrypted_archives.sh), through drive Z:.
+fs::path encryptedArchive(const char* name) {
+  std::string path = std::string("Z:") + TARVOLIN_ENCRYPTED_ARCHIVES + "/" + name;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return pathOf(path);
+}
+
+TEST_F(UnZip32, AsksForThePasswordAgainUntilItFits) {
+  for (const char* name : {"zipcrypto.zip", "aes.zip"}) {
+    ScratchFolder scratch;
+    const fs::path destination = scratch.path() / pathOf("展開 先");
+    DialogAnswerer user("パスワードの入力", {{name, IDOK, 0, "wrong"}, {"パスワードが違います。", IDOK, 0, "Tarvolin-8"}});
+    std::string output;
+    EXPECT_EQ(unzip(extractLine(encryptedArchive(name), destination), &output), 0) << name << output;
+    EXPECT_TRUE(user.finished()) << name;
+    const auto seen = user.seen();
+    ASSERT_EQ(seen.size(), 2u) << name;
+    EXPECT_EQ(seen[0].find("パスワードが違います。"), std::string::npos) << seen[0];
+    const std::string expected = std::string(name) == "aes.zip" ? "AES の中身\n" : "ZipCrypto の中身\n";
+    const fs::path member = destination / (std::string(name) == "aes.zip" ? "aes.txt" : "secret.txt");
+    EXPECT_EQ(readFile(member), expected) << name;
+  }
+}
+
+TEST_F(UnZip32, SkipLeavesTheEncryptedMemberOutAndCancelStopsTheRun) {
+  ScratchFolder scratch;
+  const fs::path archive = encryptedArchive("mixed.zip");
+  {
+    DialogAnswerer prompt("パスワードの入力", {{"secret.txt", kSkipButton}});
+    DialogAnswerer failure("UNZIP32.DLL", {{"secret.txt", IDOK}});
+    EXPECT_EQ(unzip(extractLine(archive, scratch.path() / "skip")), 0x800A);
+    EXPECT_TRUE(prompt.finished());
+    EXPECT_TRUE(failure.finished());
+  }
+  EXPECT_EQ(readFile(scratch.path() / "skip" / "plain.txt"), "plain\n");
+  EXPECT_FALSE(fs::exists(scratch.path() / "skip" / "secret.txt"));
+
+  DialogAnswerer prompt("パスワードの入力", {{"secret.txt", IDCANCEL}});
+  EXPECT_EQ(unzip(extractLine(archive, scratch.path() / "cancel")), 0x8020);
+  EXPECT_TRUE(prompt.finished());
+  EXPECT_FALSE(fs::exists(scratch.path() / "cancel" / "secret.txt"));
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ struct ToolRun {
   std::string output;
 };
 
-ToolRun runTool(const std::string& arguments) {
-  const std::string command = std::string(TARVOLIN_EXTRACT) + " " + arguments + " 2>/dev/null";
+// The output is standard output, or both streams with errors.
+ToolRun runTool(const std::string& arguments, bool errors = false) {
+  const std::string command = std::string(TARVOLIN_EXTRACT) + " " + arguments + (errors ? " 2>&1" : " 2>/dev/null");
   ToolRun run{-1, {}};
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
@@ -53,6 +54,32 @@ TEST(ZipCommandLine, FailsWhenAMemberFails) {
                              zip_testing::build({{.name = "a.txt", .content = "text", .crc = 7}}));
   const ToolRun printed = runTool("-p " + zip_testing::quoted(scratch / "bad.zip"));
   EXPECT_NE(printed.status, 0);
+}
+
+TEST(ZipCommandLine, OpensEncryptedMembersWithTheGivenPasswordOnly) {
+  ScratchFolder scratch;
+  testing_support::writeFile(scratch.path() / "in/secret.txt", "secret text\n");
+  zip_testing::run(scratch.path() / "in", "zip -q -P Tarvolin-8 ../zipcrypto.zip secret.txt");
+  zip_testing::run(scratch.path() / "in", "7z a -tzip -pTarvolin-8 -mem=AES256 ../aes.zip secret.txt");
+  for (const std::string name : {"zipcrypto.zip", "aes.zip"}) {
+    const std::string archive = zip_testing::quoted(scratch / name);
+    const auto out = [&](const std::string& folder) { return scratch.path() / (name + "." + folder); };
+
+    const ToolRun printed = runTool("--password Tarvolin-8 -p " + archive);
+    EXPECT_EQ(printed.status, 0) << name;
+    EXPECT_EQ(printed.output, "secret text\n") << name;
+    EXPECT_EQ(runTool("--password Tarvolin-8 " + archive + " " + zip_testing::quoted(out("right"))).status, 0) << name;
+    EXPECT_EQ(testing_support::readFile(out("right") / "secret.txt"), "secret text\n") << name;
+
+    const ToolRun without = runTool(archive + " " + zip_testing::quoted(out("none")), true);
+    EXPECT_NE(without.status, 0) << name;
+    EXPECT_NE(without.output.find("encrypted"), std::string::npos) << without.output;
+    const ToolRun wrong = runTool("--password tarvolin-8 " + archive + " " + zip_testing::quoted(out("wrong")), true);
+    EXPECT_NE(wrong.status, 0) << name;
+    EXPECT_NE(wrong.output.find("wrong password"), std::string::npos) << wrong.output;
+    for (const char* folder : {"none", "wrong"})
+      EXPECT_FALSE(std::filesystem::exists(out(folder) / "secret.txt")) << name << " " << folder;
+  }
 }
 
 }  // namespace

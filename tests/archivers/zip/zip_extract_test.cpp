@@ -370,7 +370,8 @@ TEST(ZipPrint, WritesEveryMemberInArchiveOrder) {
     }
     std::string text;
   } out;
-  const auto report = zip::printArchive(scratch / "p.zip", out);
+  archiver::ExtractCallbacks noPassword;
+  const auto report = zip::printArchive(scratch / "p.zip", out, noPassword);
   EXPECT_TRUE(report.ok()) << report.summary();
   EXPECT_TRUE(out.text == "first second " + big + " last") << "printed " << out.text.size() << " bytes out of order";
 }

@@ -1,0 +1,292 @@
+// Encrypted members: archives made at test time by zip and 7z with passwords,
+// opened through a scripted password prompt.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+#include "archive_tools.h"
+#include "support/scratch_folder.h"
+#include "zip/zip_directory.h"
+#include "zip/zip_extract.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using archiver::MemberStatus;
+using archiver::PasswordAnswer;
+using testing_support::readFile;
+using testing_support::ScratchFolder;
+using testing_support::treeOf;
+using zip_testing::run;
+
+std::string noise(std::size_t size, std::uint32_t seed) {
+  std::string out;
+  for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<char>((seed = seed * 1103515245 + 12345) >> 24));
+  return out;
+}
+
+const std::map<std::string, std::string>& secretFiles() {
+  static const std::map<std::string, std::string> files = {
+      {"letter.txt", "Tarvolin encrypted round trip.\n" + std::string(50000, 'z') + "\n"},
+      {"noise.bin", noise(70000, 3)},
+      {"empty.txt", ""},
+      {"日本語.txt", "秘密の内容\n"},
+  };
+  return files;
+}
+
+void writeSecretFiles(const fs::path& root) {
+  for (const auto& [name, content] : secretFiles()) testing_support::writeFile(root / name, content);
+}
+
+// Answers the password prompt from a script and records every question.
+class ScriptedPrompt : public archiver::ExtractCallbacks {
+ public:
+  struct Answer {
+    PasswordAnswer kind;
+    std::string password{};
+  };
+  struct Question {
+    std::string member;
+    bool wrong;
+    bool operator==(const Question&) const = default;
+    friend void PrintTo(const Question& question, std::ostream* out) {
+      *out << question.member << (question.wrong ? " (after a wrong one)" : "");
+    }
+  };
+  explicit ScriptedPrompt(std::deque<Answer> answers) : answers_(std::move(answers)) {}
+
+  PasswordAnswer askPassword(const std::string& member, bool wrong, std::string& password) override {
+    asked.push_back({member, wrong});
+    if (answers_.empty()) return PasswordAnswer::Skip;
+    const Answer answer = answers_.front();
+    answers_.pop_front();
+    password = answer.password;
+    return answer.kind;
+  }
+
+  std::vector<Question> asked;
+
+ private:
+  std::deque<Answer> answers_;
+};
+
+ScriptedPrompt::Answer given(std::string password) { return {PasswordAnswer::Given, std::move(password)}; }
+
+std::map<std::string, MemberStatus> statuses(const archiver::ExtractReport& report) {
+  std::map<std::string, MemberStatus> out;
+  for (const auto& member : report.members) out[member.name] = member.status;
+  return out;
+}
+
+struct Maker {
+  const char* name;
+  const char* command;  // run in the folder of the files, writes ../a.zip with the password "Tarvolin-8"
+};
+
+const Maker kMakers[] = {
+    {"zip -P deflate", "zip -q -P Tarvolin-8 ../a.zip *"},
+    {"zip -P stored", "zip -q -0 -P Tarvolin-8 ../a.zip *"},
+    {"7z ZipCrypto", "7z a -tzip -pTarvolin-8 -mem=ZipCrypto ../a.zip ."},
+    {"7z AES-128", "7z a -tzip -pTarvolin-8 -mem=AES128 ../a.zip ."},
+    {"7z AES-192", "7z a -tzip -pTarvolin-8 -mem=AES192 ../a.zip ."},
+    {"7z AES-256", "7z a -tzip -pTarvolin-8 -mem=AES256 ../a.zip ."},
+    {"7z AES-256 stored", "7z a -tzip -pTarvolin-8 -mem=AES256 -mx=0 ../a.zip ."},
+};
+
+TEST(ZipEncrypted, TheRightPasswordGivesTheExactContentAndIsAskedOnce) {
+  for (const Maker& maker : kMakers) {
+    ScratchFolder scratch;
+    writeSecretFiles(scratch.path() / "in");
+    run(scratch.path() / "in", maker.command);
+    ScriptedPrompt prompt({given("Tarvolin-8")});
+    const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
+    EXPECT_TRUE(report.ok()) << maker.name << ": " << report.summary();
+    for (const auto& [name, content] : secretFiles())
+      EXPECT_TRUE(readFile(scratch.path() / "out" / name) == content) << maker.name << ": " << name;
+    EXPECT_EQ(prompt.asked.size(), 1u) << maker.name;
+  }
+}
+
+TEST(ZipEncrypted, AWrongPasswordIsAskedAgainAndWritesNothing) {
+  for (const Maker& maker : kMakers) {
+    ScratchFolder scratch;
+    writeSecretFiles(scratch.path() / "in");
+    run(scratch.path() / "in", maker.command);
+    ScriptedPrompt prompt({given("wrong"), given("tarvolin-8"), {PasswordAnswer::Skip}});
+    const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
+    EXPECT_FALSE(report.ok()) << maker.name;
+    for (const auto& [name, status] : statuses(report))
+      EXPECT_EQ(status, MemberStatus::Encrypted) << maker.name << name;
+    EXPECT_TRUE(!fs::exists(scratch.path() / "out") || treeOf(scratch.path() / "out").empty())
+        << maker.name << ": " << ::testing::PrintToString(treeOf(scratch.path() / "out"));
+    ASSERT_GE(prompt.asked.size(), 3u) << maker.name;
+    EXPECT_FALSE(prompt.asked[0].wrong);
+    EXPECT_TRUE(prompt.asked[1].wrong);
+    EXPECT_TRUE(prompt.asked[2].wrong);
+  }
+}
+
+// Info-ZIP reading from a pipe writes the sizes after the data and checks the password with the time.
+TEST(ZipEncrypted, OpensMembersWithDataDescriptorsFromAPipe) {
+  ScratchFolder scratch;
+  const std::string content = "streamed through a pipe\n" + noise(20000, 9);
+  testing_support::writeFile(scratch.path() / "content.bin", content);
+  run(scratch.path(), "zip -q -P Tarvolin-8 a.zip - < content.bin");
+  run(scratch.path(), "cat content.bin | zip -q -0 -P Tarvolin-8 stored.zip -");
+  for (const char* archive : {"a.zip", "stored.zip"}) {
+    const auto bytes = readFile(scratch.path() / archive);
+    const auto directory =
+        zip::readDirectory(zip::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_EQ(directory.entries.size(), 1u);
+    EXPECT_NE(directory.entries[0].flags & 8, 0) << archive << " has no data descriptor";
+    ScriptedPrompt prompt({given("Tarvolin-8")});
+    const auto report = zip::extractArchive(scratch / archive, scratch / "out", prompt);
+    EXPECT_TRUE(report.ok()) << archive << ": " << report.summary();
+    EXPECT_TRUE(readFile(scratch.path() / "out/-") == content) << archive;
+    fs::remove_all(scratch.path() / "out");
+  }
+}
+
+TEST(ZipEncrypted, PlainMembersOfAMixedArchiveNeedNoPassword) {
+  ScratchFolder scratch;
+  testing_support::writeFile(scratch.path() / "in/plain.txt", "plain text");
+  testing_support::writeFile(scratch.path() / "in/zipcrypto.txt", "zipcrypto text");
+  testing_support::writeFile(scratch.path() / "in/aes.txt", "aes text");
+  testing_support::writeFile(scratch.path() / "in/other.txt", "another password");
+  // 7z rewrites the order of an archive it adds to; zip appends.
+  run(scratch.path() / "in", "7z a -tzip -mem=AES256 -pfirst ../a.zip aes.txt");
+  run(scratch.path() / "in", "zip -q ../a.zip plain.txt");
+  run(scratch.path() / "in", "zip -q -P first ../a.zip zipcrypto.txt");
+  run(scratch.path() / "in", "zip -q -P second ../a.zip other.txt");
+
+  ScriptedPrompt none({});
+  const auto skipped = zip::extractArchive(scratch / "a.zip", scratch / "none", none);
+  EXPECT_EQ(treeOf(scratch.path() / "none"), std::vector<std::string>{"plain.txt"});
+  EXPECT_FALSE(skipped.ok());
+
+  ScriptedPrompt prompt({given("first"), given("second")});
+  const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
+  EXPECT_TRUE(report.ok()) << report.summary();
+  EXPECT_EQ(readFile(scratch.path() / "out/zipcrypto.txt"), "zipcrypto text");
+  EXPECT_EQ(readFile(scratch.path() / "out/other.txt"), "another password");
+  // One question for the first password (kept for the ZipCrypto member), one when it no longer fits.
+  EXPECT_EQ(prompt.asked, (std::vector<ScriptedPrompt::Question>{{"aes.txt", false}, {"other.txt", true}}));
+}
+
+TEST(ZipEncrypted, SkipLeavesTheMemberOutAndCancelEndsTheRun) {
+  ScratchFolder scratch;
+  writeSecretFiles(scratch.path() / "in");
+  run(scratch.path() / "in", "zip -q -P Tarvolin-8 ../a.zip empty.txt letter.txt noise.bin");
+
+  ScriptedPrompt skipping({{PasswordAnswer::Skip}, given("Tarvolin-8")});
+  const auto skipped = zip::extractArchive(scratch / "a.zip", scratch / "skip", skipping);
+  EXPECT_FALSE(skipped.ok());
+  EXPECT_FALSE(skipped.cancelled);
+  EXPECT_EQ(treeOf(scratch.path() / "skip"), (std::vector<std::string>{"letter.txt", "noise.bin"}));
+
+  ScriptedPrompt cancelling({{PasswordAnswer::Cancel}});
+  const auto cancelled = zip::extractArchive(scratch / "a.zip", scratch / "cancel", cancelling);
+  EXPECT_TRUE(cancelled.cancelled);
+  EXPECT_EQ(cancelled.members.size(), 1u);
+  EXPECT_TRUE(!fs::exists(scratch.path() / "cancel") || treeOf(scratch.path() / "cancel").empty());
+}
+
+// The user types the text; the archive may hold it in code page 932 or in UTF-8.
+TEST(ZipEncrypted, AJapanesePasswordFitsInEitherEncoding) {
+  ScratchFolder scratch;
+  testing_support::writeFile(scratch.path() / "in/秘密.txt", "日本語のパスワード");
+  run(scratch.path() / "in", "zip -q -P \"$(printf 'パスワード' | iconv -f UTF-8 -t CP932)\" ../cp932.zip 秘密.txt");
+  run(scratch.path() / "in", "zip -q -P 'パスワード' ../utf8.zip 秘密.txt");
+  for (const char* archive : {"cp932.zip", "utf8.zip"}) {
+    ScriptedPrompt prompt({given("パスワード")});
+    const fs::path out = scratch.path() / (std::string(archive) + ".out");
+    const auto report = zip::extractArchive(scratch / archive, out.string(), prompt);
+    EXPECT_TRUE(report.ok()) << archive << ": " << report.summary();
+    EXPECT_EQ(readFile(out / "秘密.txt"), "日本語のパスワード") << archive;
+  }
+}
+
+// Offsets of the one member of an archive, for patching it.
+zip::Entry onlyEntry(const std::string& bytes) {
+  const auto directory =
+      zip::readDirectory(zip::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(directory.entries.size(), 1u);
+  return directory.entries.empty() ? zip::Entry{} : directory.entries[0];
+}
+
+// Every occurrence of the AES extra field's strength byte (local and central).
+void setAesStrength(std::string& bytes, char strength) {
+  const std::string field("\x01\x99\x07\x00", 4);
+  for (std::size_t at = bytes.find(field); at != std::string::npos; at = bytes.find(field, at + 1))
+    bytes[at + 4 + 4] = strength;
+}
+
+// Sets general purpose flags in the one member's local and central header.
+void addFlags(std::string& bytes, std::uint16_t flags) {
+  for (const auto& [signature, offset] : {std::pair{std::string("PK\x03\x04"), 6}, {std::string("PK\x01\x02"), 8}}) {
+    const std::size_t at = bytes.find(signature);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + offset] = static_cast<char>(bytes[at + offset] | (flags & 0xFF));
+    bytes[at + offset + 1] = static_cast<char>(bytes[at + offset + 1] | (flags >> 8));
+  }
+}
+
+struct Damage {
+  const char* name;
+  const char* maker;
+  void (*apply)(std::string& bytes, const zip::Entry& entry);
+  MemberStatus expected;
+  const char* reason;  // a part of the member's reason
+};
+
+const Damage kDamages[] = {
+    {"AES strength beyond 256 bits", "7z a -tzip -pTarvolin-8 -mem=AES256 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry&) { setAesStrength(bytes, 4); }, MemberStatus::Encrypted,
+     "AES key strength"},
+    {"AES salt length claimed shorter", "7z a -tzip -pTarvolin-8 -mem=AES256 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry&) { setAesStrength(bytes, 1); }, MemberStatus::Encrypted,
+     "wrong password"},
+    {"AES data flipped", "7z a -tzip -pTarvolin-8 -mem=AES256 -mx=0 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry& entry) { bytes[*entry.dataOffset + 100] ^= 1; }, MemberStatus::Corrupt,
+     "authentication code"},
+    {"AES authentication code flipped", "7z a -tzip -pTarvolin-8 -mem=AES128 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry& entry) { bytes[*entry.dataOffset + entry.packedSize - 3] ^= 0x40; },
+     MemberStatus::Corrupt, "authentication code"},
+    {"AES authentication code cut short", "7z a -tzip -pTarvolin-8 -mem=AES128 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry& entry) { bytes.resize(*entry.dataOffset + entry.packedSize - 4); },
+     MemberStatus::Corrupt, "authentication code"},
+    {"AES header cut short", "7z a -tzip -pTarvolin-8 -mem=AES256 ../a.zip empty.txt",
+     [](std::string& bytes, const zip::Entry& entry) { bytes.resize(*entry.dataOffset + 9); }, MemberStatus::Corrupt,
+     "AES header cut short"},
+    {"ZipCrypto data flipped", "zip -q -P Tarvolin-8 -0 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry& entry) { bytes[*entry.dataOffset + 40] ^= 1; }, MemberStatus::CrcMismatch,
+     "CRC-32"},
+    {"strong encryption flag", "zip -q -P Tarvolin-8 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry&) { addFlags(bytes, 0x0040); }, MemberStatus::Encrypted,
+     "strong encryption"},
+    {"encrypted central directory flag", "zip -q -P Tarvolin-8 ../a.zip letter.txt",
+     [](std::string& bytes, const zip::Entry&) { addFlags(bytes, 0x2000); }, MemberStatus::Encrypted,
+     "central directory"},
+};
+
+TEST(ZipEncrypted, DamagedMembersUnderTheRightPasswordLeaveNothing) {
+  for (const Damage& damage : kDamages) {
+    ScratchFolder scratch;
+    writeSecretFiles(scratch.path() / "in");
+    run(scratch.path() / "in", damage.maker);
+    std::string bytes = readFile(scratch.path() / "a.zip");
+    damage.apply(bytes, onlyEntry(bytes));
+    testing_support::writeFile(scratch.path() / "bad.zip", bytes);
+    ScriptedPrompt prompt({given("Tarvolin-8"), {PasswordAnswer::Skip}});
+    const auto report = zip::extractArchive(scratch / "bad.zip", scratch / "out", prompt);
+    ASSERT_EQ(report.members.size(), 1u) << damage.name << ": " << report.summary();
+    EXPECT_EQ(report.members[0].status, damage.expected) << damage.name << ": " << report.summary();
+    EXPECT_NE(report.members[0].reason.find(damage.reason), std::string::npos)
+        << damage.name << ": " << report.summary();
+    EXPECT_TRUE(!fs::exists(scratch.path() / "out") || treeOf(scratch.path() / "out").empty()) << damage.name;
+  }
+}
+
+}  // namespace
