@@ -60,9 +60,12 @@ class DialogAnswerer {
     auto& search = *reinterpret_cast<Search*>(out);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
+    // A disabled window waits on a dialog of its own (the progress window under a question).
+    // Only a shown window is asked its title: a hidden one of a busy thread would never answer.
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
     wchar_t title[256] = {};
     GetWindowTextW(window, title, 256);
-    if (process != GetCurrentProcessId() || !IsWindowVisible(window) || *search.caption != title) return TRUE;
+    if (*search.caption != title) return TRUE;
     search.found = window;
     return FALSE;
   }
