@@ -1,5 +1,6 @@
 #include "result_codes.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -21,7 +22,7 @@ std::int32_t codeOf(ArchiveFailure failure) {
 std::int32_t codeOf(MemberStatus status) {
   switch (status) {
     case MemberStatus::Ok:
-    case MemberStatus::Skipped: return kSuccess;
+    case MemberStatus::Skipped: return kSuccess;  // weighed after every real failure
     case MemberStatus::CrcMismatch: return kChecksum;
     case MemberStatus::Truncated: return kReadError;
     case MemberStatus::Corrupt: return kBrokenData;
@@ -39,7 +40,10 @@ std::int32_t resultCodeOf(const ExtractReport& report) {
   if (report.failureKind != ArchiveFailure::None) return codeOf(report.failureKind);
   for (const MemberOutcome& member : report.members)
     if (const std::int32_t code = codeOf(member.status); code != kSuccess) return code;
-  return report.cancelled ? kCancelledByUser : kSuccess;
+  if (report.cancelled) return kCancelledByUser;
+  // A member the user chose to skip did not come out: the archive is not whole.
+  const auto skipped = [](const MemberOutcome& member) { return member.status == MemberStatus::Skipped; };
+  return std::any_of(report.members.begin(), report.members.end(), skipped) ? kSkippedByUser : kSuccess;
 }
 
 std::int32_t resultCodeOf(const std::exception_ptr& error) noexcept {

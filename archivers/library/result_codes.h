@@ -32,7 +32,7 @@ enum ResultCode : std::int32_t {
 };
 
 // The code for a finished extraction: the archive-wide failure, else the first
-// member that did not come out, else cancellation, else success.
+// member that failed, else cancellation, else a member the user skipped, else success.
 std::int32_t resultCodeOf(const ExtractReport& report);
 
 // The code for an exception that stopped a call: memory that ran out, or a write

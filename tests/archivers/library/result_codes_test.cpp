@@ -18,7 +18,7 @@ ExtractReport withMembers(std::initializer_list<MemberStatus> statuses) {
 TEST(ResultCodes, EachMemberFailureHasTheCodeThatNamesIt) {
   const std::pair<MemberStatus, std::int32_t> cases[] = {
       {MemberStatus::Ok, kSuccess},
-      {MemberStatus::Skipped, kSuccess},  // the user chose it
+      {MemberStatus::Skipped, 0x8007},  // the user chose it, yet the archive did not come out whole
       {MemberStatus::CrcMismatch, kChecksum},
       {MemberStatus::Truncated, kReadError},
       {MemberStatus::Corrupt, kBrokenData},
@@ -44,6 +44,10 @@ TEST(ResultCodes, ArchiveFailureComesFirstThenTheFirstBadMemberThenCancellation)
   ExtractReport cancelled = withMembers({MemberStatus::Ok, MemberStatus::Skipped});
   cancelled.cancelled = true;
   EXPECT_EQ(resultCodeOf(cancelled), kCancelledByUser);
+
+  // A skip weighs least: any real failure names the outcome instead.
+  EXPECT_EQ(resultCodeOf(withMembers({MemberStatus::Skipped, MemberStatus::CrcMismatch})), kChecksum);
+  EXPECT_EQ(resultCodeOf(withMembers({MemberStatus::Skipped, MemberStatus::Skipped, MemberStatus::Ok})), 0x8007);
 
   const std::pair<ArchiveFailure, std::int32_t> failures[] = {
       {ArchiveFailure::CannotOpen, kCannotOpenArchive},

@@ -189,9 +189,11 @@ TEST_F(Unlha32, AsksBeforeReplacingAFile) {
   write(destination / "a.txt", "old a");
   write(destination / "b.txt", "old b");
   DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 205 /* keep both */}, {"b.txt", 203 /* skip */}});
-  EXPECT_EQ(extractAnsi(archive, destination), 0);
+  // A skipped member did not come out: the caller must not take the archive as unpacked whole.
+  EXPECT_EQ(extractAnsi(archive, destination), 0x8007);
   ASSERT_TRUE(user.finished());
   EXPECT_NE(user.seen()[0].find("上書きしますか"), std::string::npos);
+  EXPECT_EQ(user.seen().size(), 2u) << "a skip is no failure to report: " << user.seen().back();
   EXPECT_EQ(readFile(destination / "a.txt"), "old a");
   EXPECT_EQ(readFile(destination / "b.txt"), "old b");
   int files = 0;

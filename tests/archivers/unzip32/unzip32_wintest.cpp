@@ -194,6 +194,34 @@ TEST_F(UnZip32, EachFailureHasItsResultCode) {
   EXPECT_EQ(unzip("-e"), 0x8019);
 }
 
+TEST_F(UnZip32, ASkippedMemberIsReportedBySkipCodeWithoutAMessage) {
+  ScratchFolder scratch;
+  const fs::path archive =
+      write(scratch.path() / "a.zip", zip_testing::build({{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}}));
+  // The question's own words before the name: the progress window may show the name too.
+  const auto question = [](const char* name) { return std::string("上書きしますか？\n") + name; };
+  const struct {
+    std::vector<DialogAnswerer::Step> answers;
+    int code;
+    const char* c;  // what c.txt holds afterwards
+  } cases[] = {
+      {{{question("a.txt"), 203 /* skip */}, {question("b.txt"), 201 /* overwrite */}, {question("c.txt"), 201}}, 0x8007, "new c"},
+      {{{question("a.txt"), 204 /* skip all */}}, 0x8007, "old c"},
+      {{{question("a.txt"), 202 /* overwrite all */}}, 0, "new c"},
+  };
+  for (const auto& c : cases) {
+    const fs::path destination = scratch.path() / "out";
+    fs::remove_all(destination);
+    fs::create_directories(destination);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) write(destination / name, std::string("old ") + name[0]);
+    DialogAnswerer user("UNZIP32.DLL", c.answers);
+    EXPECT_EQ(unzip(extractLine(archive, destination)), c.code) << c.c;
+    ASSERT_TRUE(user.finished());
+    EXPECT_EQ(user.seen().size(), c.answers.size()) << "no message beyond the questions: " << user.seen().back();
+    EXPECT_EQ(readFile(destination / "c.txt"), c.c);
+  }
+}
+
 TEST_F(UnZip32, ListsSearchesAndChecksArchives) {
   ScratchFolder scratch;
   const fs::path archive = write(scratch.path() / pathOf("一覧 書庫.zip"), japaneseArchive());
