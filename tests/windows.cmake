@@ -32,6 +32,15 @@ target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_D
 target_link_libraries(tarvolin_win32_tests PRIVATE uuid)
 add_dependencies(tarvolin_win32_tests tarvolin recorder window_texts drag_source three_icons)
 
+# The extraction's Windows layer over a stand-in library and over our own two.
+add_library(stand_in_archiver SHARED archive/stand_in_archiver_win32.cpp archive/stand_in_archiver.def)
+set_target_properties(stand_in_archiver PROPERTIES PREFIX "")
+find_package(ZLIB REQUIRED)
+tarvolin_test(tarvolin_extraction_tests SOURCES archive/extraction_wintest.cpp LIBS tarvolin_win32 archiver_common ZLIB::ZLIB)
+target_include_directories(tarvolin_extraction_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/archivers
+                                                             ${PROJECT_SOURCE_DIR}/archivers)
+add_dependencies(tarvolin_extraction_tests stand_in_archiver unlha32 unzip32)
+
 # End-to-end scenarios: shell scripts that drive the real program with xdotool.
 file(GLOB scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.sh)
 foreach(scenario ${scenarios})

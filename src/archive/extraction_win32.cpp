@@ -1,5 +1,7 @@
 #include "archive/extraction_win32.h"
 
+#include <cwchar>
+
 #include "archive/cUnZip.h"
 #include "archive/unzip_library_win32.h"
 #include "common/library_function_win32.h"
@@ -14,36 +16,54 @@ using UnlhaWide = int(WINAPI*)(HWND, LPCWSTR, LPWSTR, DWORD);
 
 constexpr DWORD kOutputSize = 1024;
 
-int callUnlha(HMODULE library, const std::string& commandLine) {
+HMODULE loadLibrary(const std::string& libraryPath) {
+  return LoadLibraryExW(text::widen(libraryPath).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+// Nothing when the library lacks both entries.
+std::optional<int> callUnlha(HMODULE library, HWND owner, const std::string& commandLine) {
   if (const auto wide = libraryFunction<UnlhaWide>(library, "UnlhaW")) {
     std::wstring output(kOutputSize, L'\0');
-    return wide(nullptr, text::widen(commandLine).c_str(), output.data(), kOutputSize);
+    return wide(owner, text::widen(commandLine).c_str(), output.data(), kOutputSize);
   }
   const auto ansi = libraryFunction<UnlhaAnsi>(library, "Unlha");
-  if (!ansi) return -1;
+  if (!ansi) return std::nullopt;
   std::string output(kOutputSize, '\0');
-  return ansi(nullptr, text::toAnsi(commandLine).c_str(), output.data(), kOutputSize);
+  return ansi(owner, text::toAnsi(commandLine).c_str(), output.data(), kOutputSize);
 }
+
 }  // namespace
 
 std::string libraryFailedMessage(const std::string& libraryPath) {
   return "解凍ライブラリを読み込めませんでした。\r\n" + libraryPath;
 }
 
-bool extractLzhWith(const std::string& libraryPath, const std::string& commandLine) {
-  const HMODULE library = LoadLibraryExW(text::widen(libraryPath).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (!library) {
-    showMessage(nullptr, libraryFailedMessage(libraryPath));
-    return false;
-  }
-  const int result = callUnlha(library, commandLine);
+bool libraryHasEntry(const std::string& libraryPath, const char* entry) {
+  const HMODULE library = loadLibrary(libraryPath);
+  if (!library) return false;
+  const bool found = GetProcAddress(library, entry) != nullptr;
   FreeLibrary(library);
+  return found;
+}
+
+std::optional<std::string> findArchiverLibrary(std::string_view name) {
+  const char* entry = _wcsicmp(text::widen(name).c_str(), L"unlha32.dll") == 0 ? "Unlha" : "UnZip";
+  auto found = fileBas::findOnSearchPath(name);
+  if (found && !libraryHasEntry(*found, entry)) return std::nullopt;
+  return found;
+}
+
+bool extractLzhWith(const std::string& libraryPath, HWND panel, const std::string& commandLine) {
+  const HMODULE library = loadLibrary(libraryPath);
+  const std::optional<int> result = library ? callUnlha(library, panel, commandLine) : std::nullopt;
+  if (library) FreeLibrary(library);
+  if (!result) showMessage(panel, libraryFailedMessage(libraryPath));
   return result == 0;
 }
 
 bool extractZipWith(const std::string& libraryPath, HWND panel, const std::string& commandLine) {
   archive::Win32UnZipLibrary library(libraryPath);
-  if (!library.loaded()) {
+  if (!library.loaded() || !library.hasUnZip()) {
     showMessage(panel, libraryFailedMessage(libraryPath));
     return false;
   }

@@ -48,6 +48,8 @@ Function Win32UnZipLibrary::function(const char* name) const {
   return module_ ? libraryFunction<Function>(module_, name) : nullptr;
 }
 
+bool Win32UnZipLibrary::hasUnZip() const { return function<UnZipWide>("UnZipW") || function<UnZipAnsi>("UnZip"); }
+
 std::int32_t Win32UnZipLibrary::UnZip(WindowHandle hwnd, const std::string& commandLine, std::string& buffer) {
   const std::size_t size = buffer.size();
   if (const auto wide = function<UnZipWide>("UnZipW")) {

@@ -18,6 +18,8 @@ class Win32UnZipLibrary : public UnZipLibrary {
   Win32UnZipLibrary& operator=(const Win32UnZipLibrary&) = delete;
 
   bool loaded() const { return module_ != nullptr; }
+  // Whether extraction can call it: UnZipW or UnZip.
+  bool hasUnZip() const;
 
   std::int32_t UnZip(WindowHandle hwnd, const std::string& commandLine, std::string& buffer) override;
   std::uint16_t UnZipGetVersion() override;

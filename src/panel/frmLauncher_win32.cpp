@@ -76,7 +76,7 @@ class Win32LoadEnvironment : public LoadEnvironment {
     return text::narrow(value);
   }
   std::optional<std::string> findLibrary(std::string_view name) const override {
-    return fileBas::findOnSearchPath(name);
+    return findArchiverLibrary(name);
   }
   void setClipCaption(int index, const std::string& caption) override { menus_.setClipCaption(index, caption); }
 
@@ -356,7 +356,7 @@ bool frmLauncher::folderExists(const std::string& path) { return fileBas::folder
 bool frmLauncher::makeFolder(const std::string& path) { return fileBas::makeFolder(path); }
 
 bool frmLauncher::extractLzh(const std::string& archive, const std::string& destination) {
-  return extractLzhWith(state_.lhaLibraryPath, lzhCommandLine(archive, destination));
+  return extractLzhWith(state_.lhaLibraryPath, hwnd(), lzhCommandLine(archive, destination));
 }
 
 bool frmLauncher::extractZip(const std::string& archive, const std::string& destination) {

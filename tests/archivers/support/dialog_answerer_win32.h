@@ -42,6 +42,11 @@ class DialogAnswerer {
     finished();
     return seen_;
   }
+  // The owner window of every dialog answered so far.
+  std::vector<HWND> owners() {
+    finished();
+    return owners_;
+  }
 
  private:
   struct Search {
@@ -89,6 +94,7 @@ class DialogAnswerer {
         const Step& step = steps_[answered_];
         Sleep(step.delayMilliseconds);
         seen_.push_back(texts);
+        owners_.push_back(GetWindow(search.found, GW_OWNER));
         if (!step.typed.empty()) type(search.found, step.typed);
         answer(search.found, step.command);
         ++answered_;
@@ -117,6 +123,7 @@ class DialogAnswerer {
   std::wstring caption_;
   std::vector<Step> steps_;
   std::vector<std::string> seen_;
+  std::vector<HWND> owners_;
   std::atomic<std::size_t> answered_{0};
   std::atomic<bool> stop_{false};
   std::thread thread_;
