@@ -10,6 +10,7 @@
 #include "common/wide.h"
 #include "panel/hit_zones.h"
 #include "panel/panel_commands.h"
+#include "panel/panel_drop_target_win32.h"
 #include "panel/panel_load.h"
 #include "panel/pointer_tracking.h"
 #include "shell/fileBas_win32.h"
@@ -210,7 +211,8 @@ void frmLauncher::press(int button, int xPixels, int yPixels, WPARAM keys) {
   InvalidateRect(hwnd(), nullptr, FALSE);
   UpdateWindow(hwnd());
   const ScreenScale s = scale();
-  const int shift = ((keys & MK_SHIFT) ? 1 : 0) | ((keys & MK_CONTROL) ? 2 : 0) | (GetKeyState(VK_MENU) < 0 ? 4 : 0);
+  // The press carries Shift and Ctrl; Alt is read as held now, never from the thread's stale state.
+  const int shift = modifierBits(keys & MK_SHIFT, keys & MK_CONTROL, (modifierKeysNow() & 4) != 0);
   runPress(state_, store_, *this,
            Press{button, xPixels * s.twipsPerPixelX, yPixels * s.twipsPerPixelY, place_.top, shift});
   // A message box or menu may have taken the release: end the press here then.

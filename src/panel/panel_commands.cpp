@@ -134,6 +134,6 @@ void dropFiles(GlobalState& state, PanelHost& host, const std::vector<std::strin
   if (state.hitCode == kArchive && !paths.empty()) extractArchives(state, host, paths, shift);
 }
 
-int dropModifiers(bool dropShift, bool dropCtrl, bool dropAlt, bool keyShift, bool keyCtrl, bool keyAlt) {
-  return ((dropShift || keyShift) ? 1 : 0) | ((dropCtrl || keyCtrl) ? 2 : 0) | ((dropAlt || keyAlt) ? 4 : 0);
-}
+int modifierBits(bool shift, bool ctrl, bool alt) { return (shift ? 1 : 0) | (ctrl ? 2 : 0) | (alt ? 4 : 0); }
+
+int dropModifiers(int carried, int keysNow) { return carried != 0 ? carried : keysNow; }

@@ -47,6 +47,9 @@ enum DropEffect : int { kEffectNone = 0, kEffectCopy = 1, kEffectMove = 2, kEffe
 // nothing. Never a move, which would let the source delete the user's files afterwards.
 int readOnlyDropEffect(int allowed);
 
-// The modifier bits of a drop (1 Shift, 2 Ctrl, 4 Alt): some drag sources do not
-// report Shift and Ctrl, so the keyboard's state at the drop counts as well.
-int dropModifiers(bool dropShift, bool dropCtrl, bool dropAlt, bool keyShift, bool keyCtrl, bool keyAlt);
+// Modifier bits: 1 Shift, 2 Ctrl, 4 Alt.
+int modifierBits(bool shift, bool ctrl, bool alt);
+
+// A drop's modifier bits: the key state the drop carries; when it carries none
+// (some drag sources report no keys), the keys as they are at the drop.
+int dropModifiers(int carried, int keysNow);

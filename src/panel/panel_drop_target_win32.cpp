@@ -9,7 +9,9 @@ namespace {
 
 FORMATETC fileListFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
-bool keyDown(int key) { return (GetKeyState(key) & 0x8000) != 0; }
+// GetAsyncKeyState, not GetKeyState: the panel's thread reads no keyboard input
+// while it is not in front, so its own key state can be long out of date.
+bool keyDownNow(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
 
 static_assert(kEffectCopy == DROPEFFECT_COPY && kEffectMove == DROPEFFECT_MOVE && kEffectLink == DROPEFFECT_LINK);
 
@@ -17,6 +19,8 @@ static_assert(kEffectCopy == DROPEFFECT_COPY && kEffectMove == DROPEFFECT_MOVE &
 DWORD readOnlyEffect(DWORD allowed) { return static_cast<DWORD>(readOnlyDropEffect(static_cast<int>(allowed))); }
 
 }  // namespace
+
+int modifierKeysNow() { return modifierBits(keyDownNow(VK_SHIFT), keyDownNow(VK_CONTROL), keyDownNow(VK_MENU)); }
 
 std::vector<std::string> droppedPaths(IDataObject* data) {
   FORMATETC format = fileListFormat();
@@ -79,8 +83,7 @@ HRESULT PanelDropTarget::DragOver(DWORD, POINTL point, DWORD* effect) {
 HRESULT PanelDropTarget::DragLeave() { return S_OK; }
 
 HRESULT PanelDropTarget::Drop(IDataObject* data, DWORD keys, POINTL, DWORD* effect) {
-  const int modifiers = dropModifiers(keys & MK_SHIFT, keys & MK_CONTROL, keys & MK_ALT, keyDown(VK_SHIFT),
-                                      keyDown(VK_CONTROL), keyDown(VK_MENU));
+  const int modifiers = dropModifiers(modifierBits(keys & MK_SHIFT, keys & MK_CONTROL, keys & MK_ALT), modifierKeysNow());
   const auto paths = droppedPaths(data);
   *effect = paths.empty() ? DROPEFFECT_NONE : readOnlyEffect(*effect);
   receiver_.dropped(paths, modifiers);

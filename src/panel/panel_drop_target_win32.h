@@ -37,5 +37,8 @@ class PanelDropTarget : public IDropTarget {
   bool carriesFiles_ = false;
 };
 
+// The modifier bits (1 Shift, 2 Ctrl, 4 Alt) of the keys held right now.
+int modifierKeysNow();
+
 // The file paths a data object carries, in the drag source's order; empty when none.
 std::vector<std::string> droppedPaths(IDataObject* data);

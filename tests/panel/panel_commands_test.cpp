@@ -170,12 +170,23 @@ TEST_F(Commands, DropsOnEmptySlotsToolsOrWithoutFilesDoNothingAndFoldersOpen) {
   EXPECT_EQ(host.calls, (std::vector<std::string>{"startMin:explorer.exe \"C:\\Data\\Work Files\""}));
 }
 
-TEST(DropModifiers, KeyboardStateCountsWhenTheDragSourceDoesNotReportIt) {
-  EXPECT_EQ(dropModifiers(false, false, false, false, false, false), 0);
-  EXPECT_EQ(dropModifiers(true, false, false, false, false, false), 1);
-  EXPECT_EQ(dropModifiers(false, false, false, false, true, false), 2);
-  EXPECT_EQ(dropModifiers(true, false, false, false, true, false), 3);
-  EXPECT_EQ(dropModifiers(false, false, true, false, false, false), 4);
+TEST(DropModifiers, TheDropsOwnKeysCountAndTheKeysNowOnlyWhenItCarriesNone) {
+  EXPECT_EQ(modifierBits(false, false, false), 0);
+  EXPECT_EQ(modifierBits(true, false, false), 1);
+  EXPECT_EQ(modifierBits(false, true, false), 2);
+  EXPECT_EQ(modifierBits(true, true, true), 7);
+  const struct {
+    int carried, now, expected;
+  } cases[] = {
+      {0, 0, 0},
+      {1, 0, 1},
+      {0, 1, 1},  // a drag source that reports no keys: Shift as held now
+      {0, 2, 2},
+      {2, 1, 2},  // the drop says Ctrl: a Shift pressed since does not delete anything
+      {1, 3, 1},
+      {5, 0, 5},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dropModifiers(c.carried, c.now), c.expected) << c.carried << "," << c.now;
 }
 
 TEST_F(Commands, ArchiveButtonExtractsOnlyAChosenArchiveWithThePressModifiers) {
