@@ -15,8 +15,9 @@ namespace {
 class Win32Folders : public FolderOperations {
  public:
   bool exists(const std::string& folder) override { return folderExists(folder); }
+  // Made meanwhile by someone else, or there all along (a root): the folder is there.
   bool create(const std::string& folder) override {
-    return CreateDirectoryW(text::widen(folder).c_str(), nullptr) != 0;
+    return CreateDirectoryW(text::widen(folder).c_str(), nullptr) != 0 || folderExists(folder);
   }
 };
 
@@ -63,14 +64,11 @@ std::string programFolder() {
   return folder.size() <= 3 ? folder : folder.substr(0, folder.size() - 1);
 }
 
+// By the attributes: an empty drive root has no entries to find, and a folder
+// the user may not list is still a folder.
 bool folderExists(std::string_view path) {
-  const std::wstring pattern = text::widen(addBackslash(path) + "*.*");
-  WIN32_FIND_DATAW found;
-  const HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                         nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  FindClose(search);
-  return true;
+  const DWORD attributes = GetFileAttributesW(text::widen(addBackslash(path)).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::optional<std::string> findOnSearchPath(std::string_view name) {

@@ -13,7 +13,88 @@ std::string tempRoot() { return tempFolder() + "tarvolin 試験\\"; }
 
 bool copyBeside(const std::wstring& from, const std::wstring& to) { return CopyFileW(from.c_str(), to.c_str(), FALSE); }
 
+// Starts a program of the host system, as Wine can, and waits for it a while. Its
+// exit code does not come back through Wine: callers look at what it did.
+bool runHostProgram(const std::wstring& program, std::wstring commandLine) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  return true;
+}
+
+bool isFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(text::widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Under Wine: a fresh empty folder that is a drive's root, through a link in
+// the prefix's dosdevices. Empty: no entry at all, not even ".".
+class EmptyDrive {
+  using UnixName = char*(CDECL*)(LPCWSTR);
+  static UnixName unixNameFunction() {
+    return reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  }
+
+ public:
+  static bool underWine() { return unixNameFunction() != nullptr; }
+
+  EmptyDrive() {
+    const auto unixName = unixNameFunction();
+    wchar_t prefix[1024] = {};
+    if (!unixName || !GetEnvironmentVariableW(L"WINEPREFIX", prefix, 1024)) return;
+    folder_ = tempFolder() + "empty drive " + std::to_string(GetCurrentProcessId());
+    CreateDirectoryW(text::widen(folder_).c_str(), nullptr);
+    char* target = unixName(text::widen(folder_).c_str());
+    if (!target) return;
+    const DWORD used = GetLogicalDrives();
+    for (wchar_t letter = L'T'; letter <= L'Y' && link_.empty(); ++letter)
+      if (!(used & (1u << (letter - L'A')))) {
+        link_ = std::wstring(prefix) + L"/dosdevices/" + static_cast<wchar_t>(letter + 32) + L":";
+        root_ = std::string(1, static_cast<char>(letter)) + ":\\";
+      }
+    const std::wstring line = L"ln -s \"" + text::widen(target) + L"\" \"" + link_ + L"\"";
+    HeapFree(GetProcessHeap(), 0, target);
+    if (link_.empty() || !runHostProgram(L"Z:\\bin\\ln", line)) {
+      root_.clear();
+      return;
+    }
+    for (int i = 0; i < 100 && !isFolder(root_); ++i) Sleep(50);
+    if (!isFolder(root_)) root_.clear();
+  }
+  ~EmptyDrive() {
+    if (!link_.empty()) runHostProgram(L"Z:\\bin\\rm", L"rm -f \"" + link_ + L"\"");
+    RemoveDirectoryW(text::widen(folder_).c_str());
+  }
+  EmptyDrive(const EmptyDrive&) = delete;
+  EmptyDrive& operator=(const EmptyDrive&) = delete;
+  // The drive's root (T:\), or empty when no drive could be made.
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string folder_;
+  std::wstring link_;
+  std::string root_;
+};
+
 }  // namespace
+
+TEST(FileBasWin32, AnEmptyDriveRootIsAnExistingFolderAndTakesNewFolders) {
+  if (!EmptyDrive::underWine()) GTEST_SKIP() << "an empty drive can be made only under Wine";
+  EmptyDrive drive;
+  ASSERT_FALSE(drive.root().empty()) << "no free drive letter could be linked";
+  EXPECT_TRUE(fileBas::folderExists(drive.root()));
+  EXPECT_TRUE(fileBas::folderExists(drive.root().substr(0, 2)));
+  ASSERT_TRUE(fileBas::makeFolder(drive.root() + "新\\中"));
+  EXPECT_TRUE(fileBas::folderExists(drive.root() + "新\\中\\"));
+  RemoveDirectoryW(text::widen(drive.root() + "新\\中").c_str());
+  RemoveDirectoryW(text::widen(drive.root() + "新").c_str());
+}
 
 TEST(FileBasWin32, FolderExistsWithAndWithoutBackslashAndNeverThrows) {
   const std::string root = tempRoot();
