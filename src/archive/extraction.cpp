@@ -79,6 +79,11 @@ void extractArchives(const GlobalState& state, ExtractionHost& host, const std::
   const bool choose = shift == kCtrl || shift == (kCtrl | kShift);
   const bool remove = shift == kShift || shift == (kCtrl | kShift);
   const std::string destination = choose ? chooseDestination(state, host) : state.lzh_tofolder;
+  if (destination.empty()) {
+    // Nowhere to unpack to (a hand-edited setting): nothing may be deleted either.
+    host.message(kNoDestinationMessage);
+    return;
+  }
   std::vector<std::string> deletable;
   for (const std::string& path : paths) {
     const std::string title = fileBas::fileTitleOf(path);
@@ -90,7 +95,7 @@ void extractArchives(const GlobalState& state, ExtractionHost& host, const std::
     const std::string target = targetFolder(state, host, destination, title);
     if (target.empty()) continue;  // kept: it was not unpacked
     if (unpack(state, host, type, path, target)) deletable.push_back(path);
-    if (state.lzh_openfolder == 1) host.startCommandLine("explorer.exe " + target, WindowState::Normal);
+    if (state.lzh_openfolder == 1) host.startCommandLine(fileBas::explorerCommandLine(target), WindowState::Normal);
   }
   if (remove) deletePaths(state, host, deletable);
 }

@@ -45,5 +45,8 @@ inline constexpr std::string_view kArchiveFilter{"Lzh Files(*.Lzh)\0*.lzh\0Zip F
 // Modifier bits: 1 Shift, 2 Ctrl, 4 Alt; only Ctrl (2), Shift (1) and both (3) count.
 void extractArchives(const GlobalState& state, ExtractionHost& host, const std::vector<std::string>& paths, int shift);
 
+// The message shown when the destination folder setting is empty.
+inline constexpr std::string_view kNoDestinationMessage = "解凍先のフォルダが設定されていません。";
+
 // The message shown when the folder named after an archive cannot be made.
 std::string folderFailedMessage(const std::string& folder);

@@ -115,4 +115,24 @@ TEST_F(Extraction, AnArchiveThatWasNotUnpackedIsNeverDeleted) {
                    "exists:D:\\x\\b\\", "mkdir:D:\\x\\b\\", "message:" + folderFailedMessage("D:\\x\\b\\")}));
 }
 
+TEST_F(Extraction, ExplorerGetsTheFolderQuotedWhenItHoldsABlankOrAComma) {
+  state.lzh_makefolder = 1;
+  EXPECT_EQ(run({"C:\\in\\a,b.zip"}), (Calls{"exists:D:\\x\\a,b\\", "mkdir:D:\\x\\a,b\\", "zip:C:\\in\\a,b.zip|D:\\x\\a,b\\",
+                                              "start:explorer.exe \"D:\\x\\a,b\""}));
+  state.lzh_makefolder = 0;
+  state.lzh_tofolder = "D:\\my files\\";
+  EXPECT_EQ(run({"C:\\in\\a.lzh"}), (Calls{"lzh:C:\\in\\a.lzh|D:\\my files\\", "start:explorer.exe \"D:\\my files\""}));
+}
+
+TEST_F(Extraction, AnEmptyDestinationIsToldAndKeepsEveryFile) {
+  state.lzh_tofolder = "";
+  const std::string told = "message:解凍先のフォルダが設定されていません。";
+  for (int makeFolder : {0, 1}) {
+    state.lzh_makefolder = makeFolder;
+    EXPECT_EQ(run({"C:\\in\\a.lzh", "C:\\in\\b.zip", "C:\\in\\n.txt"}, 1), (Calls{told})) << makeFolder;
+  }
+  // The default accepted after a cancelled browser is empty too.
+  EXPECT_EQ(run({"C:\\in\\a.lzh"}, 3), (Calls{"browse", "ask:規定のﾌｫﾙﾀﾞ\rに解凍しますよろしいですか？", told}));
+}
+
 }  // namespace
