@@ -25,23 +25,8 @@ e2e_reg_set lzh_tofolder 'C:\解凍 先\'
 e2e_reg_set lzh_makefolder 1
 e2e_reg_set lzh_openfolder 0
 e2e_start
-panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e_end; }
-read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
-
-wine "$E2E_BIN/drag_source.exe" 400 300 'C:\ドロップ\書庫 一.lzh' 'C:\ドロップ\b.zip' 'C:\ドロップ\メモ.txt' \
-  >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
-source_pid=$!
-e2e_wait_title DragSource 20 >/dev/null || e2e_fail "the drag source did not appear"
-xdotool mousemove 450 350
-sleep 0.3
-xdotool mousedown 1
-for point in "440 340" "400 300" "300 250" "150 180" "40 $((top + 120))" "5 $((top + 110))" "1 $((top + 100))" \
-  "30 $((top + 60))" "50 $((top + 50))" "57 $((top + 48))"; do
-  xdotool mousemove $point
-  sleep 0.15
-done
-sleep 0.3
-xdotool mouseup 1
+e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
+e2e_drop_on_archive none 'C:\ドロップ\書庫 一.lzh' 'C:\ドロップ\b.zip' 'C:\ドロップ\メモ.txt'
 
 out="$WINEPREFIX/drive_c/解凍 先"
 for _ in $(seq 1 200); do [ -f "$out/b/資料/ZIP の中身.txt" ] && break; sleep 0.1; done
@@ -50,5 +35,4 @@ e2e_expect_eq "LZH second member" 'plain' "$(cat "$out/書庫 一/plain.txt" 2>/
 e2e_expect_eq "ZIP member" 'ZIP content' "$(cat "$out/b/資料/ZIP の中身.txt" 2>/dev/null)"
 [ -e "$out/メモ" ] && e2e_fail "a folder was made for the text file"
 [ -f "$drop/書庫 一.lzh" ] && [ -f "$drop/b.zip" ] && [ -f "$drop/メモ.txt" ] || e2e_fail "a dropped file was deleted without Shift"
-kill "$source_pid" 2>/dev/null
 e2e_end

@@ -16,6 +16,8 @@
 #   e2e_answer_box KEY [SECS]   press KEY on that message box, as a user would
 #   e2e_open_panel              move the pointer onto the tab, so the panel opens
 #   e2e_drag "X Y" "X Y"...     press at the first point, move through the others, release
+#   e2e_drop_on_archive KEY PATH...  drag Windows paths from drag_source.exe onto the panel's
+#                               archive button, holding KEY (shift, ctrl or none) at the drop
 #   e2e_expect_eq WHAT EXPECTED ACTUAL / e2e_fail MESSAGE / e2e_end
 set -uo pipefail
 
@@ -43,6 +45,7 @@ e2e_start() {
 }
 
 e2e_stop() {
+  e2e_end_drag_source
   [ -n "${E2E_PID:-}" ] || return 0
   kill "$E2E_PID" >/dev/null 2>&1
   wait "$E2E_PID" 2>/dev/null
@@ -161,6 +164,38 @@ e2e_drag() {
   done
   sleep 0.3
   xdotool mouseup 1
+}
+
+e2e_drop_on_archive() {
+  local key=$1 panel top point
+  shift
+  e2e_end_drag_source
+  panel=$(e2e_find_window 77 239) || { e2e_fail "no panel to drop on"; return 1; }
+  read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
+  wine "$E2E_BIN/drag_source.exe" 400 300 "$@" >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
+  E2E_DRAG_PID=$!
+  e2e_wait_title DragSource 20 >/dev/null || { e2e_fail "the drag source did not appear"; return 1; }
+  xdotool mousemove 450 350
+  sleep 0.3
+  xdotool mousedown 1
+  for point in "440 340" "400 300" "300 250" "150 180" "40 $((top + 120))" "5 $((top + 110))" "1 $((top + 100))" \
+    "30 $((top + 60))" "50 $((top + 50))" "57 $((top + 48))"; do
+    xdotool mousemove $point
+    sleep 0.15
+  done
+  [ "$key" = none ] || xdotool keydown "$key"
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.3
+  [ "$key" = none ] || xdotool keyup "$key"
+}
+
+# The drag source stays until its drop was handled; the next drag or the end closes it.
+e2e_end_drag_source() {
+  [ -n "${E2E_DRAG_PID:-}" ] || return 0
+  kill "$E2E_DRAG_PID" >/dev/null 2>&1
+  wait "$E2E_DRAG_PID" 2>/dev/null
+  E2E_DRAG_PID=
 }
 
 e2e_fail() {
