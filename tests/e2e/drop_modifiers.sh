@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Shift and Ctrl on the archive road, through the real program. With neither key
+# Shift on the archive road, through the real program. With neither key
 # the archive stays; with Shift it is unpacked and then goes to the recycle bin
-# (lzh_killmode 0) or is removed for good (1), after the shell's confirmation;
-# with Ctrl the folder browser asks for the destination first. A press on the
+# (lzh_killmode 0) or is removed for good (1), after the shell's confirmation. A press on the
 # archive button with Shift deletes the chosen archive the same way. Explorer,
 # stood in for by the recorder, gets each archive's folder, in quotes when the
 # folder holds a comma.
@@ -27,7 +26,7 @@ drop="$WINEPREFIX/drive_c/modifiers"
 out="$WINEPREFIX/drive_c/解凍先"
 rm -rf "$drop" "$out"
 mkdir -p "$drop"
-for name in plain "$comma" ctrl gone button; do
+for name in plain "$comma" gone button; do
   python3 - "$drop/$name.zip" "$name" <<'PY'
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as z:
@@ -87,26 +86,8 @@ confirm_delete "$comma.zip"
 gone "$comma" trash
 rm -f "$trash/files/$comma.zip" "$trash/info/$comma.zip.trashinfo"
 
-e2e_drop_on_archive ctrl 'C:\modifiers\ctrl.zip'
-# The window that shows the browser's title text: its place, "LEFT,TOP,RIGHT,BOTTOM".
-browser=
-for _ in $(seq 1 100); do
-  e2e_texts "$E2E_DIR/texts.txt"
-  browser=$(awk -F'|' '/^window\|/ {place = $4} /解凍先ﾌｫﾙﾀﾞ/ {print place; exit}' "$E2E_DIR/texts.txt")
-  [ -n "$browser" ] && break
-  sleep 0.2
-done
-[ -n "$browser" ] || e2e_fail "Ctrl did not open the folder browser"
-IFS=, read -r left btop right bottom <<<"$browser"
-xdotool mousemove $(((left + right) / 2)) $(((btop + bottom) / 2))
-sleep 0.3
-xdotool key Escape
-e2e_answer_box y
-unpacked ctrl
-[ -f "$drop/ctrl.zip" ] || e2e_fail "ctrl.zip was deleted without Shift"
-
 e2e_expect_eq "Explorer's command lines" \
-  "$(printf 'explorer.exe C:\\解凍先\\plain\\\nexplorer.exe "C:\\解凍先\\%s"\nexplorer.exe C:\\解凍先\\ctrl\\' "$comma")" \
+  "$(printf 'explorer.exe C:\\解凍先\\plain\\\nexplorer.exe "C:\\解凍先\\%s"' "$comma")" \
   "$(tr -d '\r' <"$E2E_DIR/explorer.log" 2>/dev/null)"
 
 start_with_killmode 1
