@@ -6,6 +6,7 @@
 #include <map>
 
 #include "archive_tools.h"
+#include "support/noise.h"
 #include "support/scratch_folder.h"
 #include "zip_builder.h"
 
@@ -13,15 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using archiver::MemberStatus;
+using testing_support::noise;
 using testing_support::ScratchFolder;
 using testing_support::treeOf;
 using zip_testing::run;
-
-std::string noise(std::size_t size, std::uint32_t seed) {
-  std::string out;
-  for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<char>((seed = seed * 1103515245 + 12345) >> 24));
-  return out;
-}
 
 // The files every round trip packs: text, incompressible bytes, an empty file, a Japanese name, a folder.
 const std::map<std::string, std::string>& sampleFiles() {
