@@ -24,7 +24,9 @@ function(tarvolin_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   if(WIN32)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS "windows;${T_LABELS}" TIMEOUT 300)
+    # One Wine prefix, display, pointer, registry key and single-instance claim
+    # serve every Windows test: `ctest -j` must not run two of them at once.
+    set_tests_properties(${name} PROPERTIES LABELS "windows;${T_LABELS}" TIMEOUT 300 RESOURCE_LOCK wine_desktop)
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "native;${T_LABELS}")
   endif()

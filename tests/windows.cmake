@@ -46,7 +46,7 @@ file(GLOB scenarios CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/*.sh)
 foreach(scenario ${scenarios})
   get_filename_component(name ${scenario} NAME_WE)
   add_test(NAME e2e_${name} COMMAND bash ${scenario} $<TARGET_FILE_DIR:tarvolin>)
-  set_tests_properties(e2e_${name} PROPERTIES LABELS "e2e" TIMEOUT 300)
+  set_tests_properties(e2e_${name} PROPERTIES LABELS "e2e" TIMEOUT 300 RESOURCE_LOCK wine_desktop)
 endforeach()
 
 add_test(NAME tarvolin_binary COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/support/check_binary.sh $<TARGET_FILE:tarvolin> --gui)

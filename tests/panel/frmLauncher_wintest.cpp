@@ -112,7 +112,10 @@ TEST(PanelWindow, OpensOnlyFromItsTab) {
     GetWindowRect(panel, &place);
     return place.left;
   };
-  // Sent, not posted: the move has happened when the call returns, before the leave check's first tick.
+  // The real pointer waits where the open panel will be, so that the leave check,
+  // which reads the real pointer, keeps it open however late the test reads the place.
+  ASSERT_TRUE(SetCursorPos(30, 100));
+  // Sent, not posted: the move has happened when the call returns.
   SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(30, 100));  // not on the tab: stays closed
   EXPECT_EQ(leftEdge(), -75);
   SendMessageW(panel, WM_MOUSEMOVE, 0, MAKELPARAM(70, 100));  // on the tab

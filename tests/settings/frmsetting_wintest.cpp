@@ -253,13 +253,13 @@ TEST_F(SettingTest, FolderBrowsersAreModalToTheDialog) {
   for (const int button : {frmsetting::kCommand2Id, frmsetting::kCommand5Id}) {
     HWND owner = nullptr;
     bool formEnabled = true;
-    auto user = answerDialog([&](HWND browser, const std::wstring&) {
+    DialogUser user([&](HWND browser, const std::wstring&) {
       owner = GetWindow(browser, GW_OWNER);
       formEnabled = IsWindowEnabled(dialog.hwnd()) != FALSE;
       pressButton(browser, IDCANCEL);
     });
     click(button);
-    user.join();
+    ASSERT_TRUE(user.answered());
     EXPECT_EQ(owner, dialog.hwnd()) << button;
     EXPECT_FALSE(formEnabled) << button;
     EXPECT_TRUE(IsWindowEnabled(dialog.hwnd())) << button;

@@ -11,12 +11,12 @@
 
 TEST(OpenFileDialog, CancelGivesErrAndTheTitleIsTheProgramsOwn) {
   std::wstring seenTitle;
-  auto user = answerDialog([&](HWND dialog, const std::wstring& title) {
+  DialogUser user([&](HWND dialog, const std::wstring& title) {
     seenTitle = title;
     pressButton(dialog, IDCANCEL);
   });
   const std::string chosen = fileBas::openFileDialog(nullptr, std::string("Lzh Files(*.Lzh)\0*.lzh\0", 24), "C:\\");
-  user.join();
+  ASSERT_TRUE(user.answered());
   EXPECT_EQ(chosen, "err");
   EXPECT_EQ(seenTitle, L"ファイルの選択");
 }
@@ -33,29 +33,32 @@ TEST(OpenFileDialog, ChosenFileComesBackWholeEvenBeyond255Characters) {
   ASSERT_TRUE(fileExists(file));
   ASSERT_EQ(text::widen(file).size(), 258u);
 
-  auto user = answerDialog([&](HWND dialog, const std::wstring&) {
+  bool accepted = false;
+  DialogUser user([&](HWND dialog, const std::wstring&) {
     const std::wstring name = text::widen(file);
     for (int box : {0x47C, 0x480}) SetDlgItemTextW(dialog, box, name.c_str());
     pressButton(dialog, IDOK);
-    // A dialog that refu the name must not hang the test.
-    Sleep(3000);
-    if (IsWindow(dialog)) pressButton(dialog, IDCANCEL);
+    // A dialog that refuses the name must not hang the test.
+    accepted = waitUntilClosed(dialog);
+    if (!accepted) pressButton(dialog, IDCANCEL);
   });
   const std::string chosen =
       fileBas::openFileDialog(nullptr, std::string("Lzh Files(*.Lzh)\0*.lzh\0Zip Files(*.Zip)\0*.zip\0", 42), folder);
-  user.join();
+  ASSERT_TRUE(user.answered());
+  EXPECT_TRUE(accepted) << "the dialog refused the long name";
   EXPECT_EQ(chosen, file);
   removeTree(tempFolder() + "選択 試験");
 }
 
 TEST(BrowseForFolder, CancelGivesNullAndTheChosenFolderEndsInOneBackslash) {
-  auto cancel = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDCANCEL); });
+  DialogUser cancel([](HWND dialog, const std::wstring&) { pressButton(dialog, IDCANCEL); });
   EXPECT_EQ(fileBas::browseForFolder(nullptr), "null");
-  cancel.join();
+  ASSERT_TRUE(cancel.answered());
 
-  auto choose = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDOK); });
+  // Wine ignores a selection sent from outside the browser: confirm whatever it selected.
+  DialogUser choose([](HWND dialog, const std::wstring&) { pressButton(dialog, IDOK); });
   const std::string chosen = fileBas::browseForFolder(nullptr);
-  choose.join();
+  ASSERT_TRUE(choose.answered());
   ASSERT_GT(chosen.size(), 3u);
   EXPECT_EQ(chosen.back(), '\\');
   EXPECT_NE(chosen[chosen.size() - 2], '\\');
@@ -70,16 +73,16 @@ TEST(ShellDelete, BothDeletesRemoveEveryListedPathAfterTheShellsConfirmation) {
   const std::string c = root + "c.zip";
   for (const auto& path : {a, b, c}) writeFile(path);
 
-  auto yes = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
+  DialogUser yes([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
   fileBas::deleteToRecycleBin(a + std::string(1, '\0') + b);
-  yes.join();
+  ASSERT_TRUE(yes.answered()) << "no confirmation was asked";
   EXPECT_FALSE(fileExists(a));
   EXPECT_FALSE(fileExists(b));
   EXPECT_TRUE(fileExists(c));
 
-  auto yesAgain = answerDialog([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
+  DialogUser yesAgain([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
   fileBas::deleteCompletely(c);
-  yesAgain.join();
+  ASSERT_TRUE(yesAgain.answered()) << "no confirmation was asked";
   EXPECT_FALSE(fileExists(c));
   RemoveDirectoryW(text::widen(root).c_str());
 }

@@ -147,10 +147,10 @@ TEST(FileBasWin32, SearchPathFindsLibrariesInTheProgramAndSystemFoldersButNotThe
 
   // ...while one beside the program is, with the path it will be loaded from.
   const std::wstring beside = binFolder() + L"planted-probe.dll";
+  const FileRemovedOnExit removeBeside(beside);
   ASSERT_TRUE(copyBeside(planted, beside));
   const auto found = fileBas::findOnSearchPath("planted-probe.dll");
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(text::widen(*found), beside);
-  DeleteFileW(beside.c_str());
   removeTree(root);
 }

@@ -181,7 +181,7 @@ TEST_F(AddSoftTest, FolderBrowserIsModalToTheDialogAndItsAnswerIsDroppedWhenTheD
     ASSERT_EQ(dialog.model().option, 1);
     HWND owner = nullptr;
     bool formEnabled = true;
-    auto user = answerDialog([&](HWND browser, const std::wstring&) {
+    DialogUser user([&](HWND browser, const std::wstring&) {
       owner = GetWindow(browser, GW_OWNER);
       formEnabled = IsWindowEnabled(form) != FALSE;
       if (closeMeanwhile)
@@ -191,7 +191,7 @@ TEST_F(AddSoftTest, FolderBrowserIsModalToTheDialogAndItsAnswerIsDroppedWhenTheD
       pressButton(browser, IDOK);
     });
     SendMessageW(form, WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(item(1002)));
-    user.join();
+    ASSERT_TRUE(user.answered());
     EXPECT_EQ(owner, form) << closeMeanwhile;
     EXPECT_FALSE(formEnabled) << closeMeanwhile;
     EXPECT_EQ(dialog.isLoaded(), !closeMeanwhile);
@@ -217,7 +217,7 @@ TEST_F(AddSoftTest, ChosenShortcutIsRegisteredAsItselfEndToEnd) {
   ASSERT_TRUE(makeShortcut(shortcut, document));
   dialog.show();
   ASSERT_TRUE(dialog.isLoaded());
-  auto user = answerDialog([&](HWND chooser, const std::wstring&) {
+  DialogUser user([&](HWND chooser, const std::wstring&) {
     const std::wstring name = text::widen(shortcut);
     for (int box : {0x47C, 0x480}) SetDlgItemTextW(chooser, box, name.c_str());
     pressButton(chooser, IDOK);
@@ -225,7 +225,7 @@ TEST_F(AddSoftTest, ChosenShortcutIsRegisteredAsItselfEndToEnd) {
     if (const HWND notice = waitForDialog(chooser)) pressButton(notice, IDOK);
   });
   SendMessageW(dialog.hwnd(), WM_COMMAND, MAKEWPARAM(1002, BN_CLICKED), reinterpret_cast<LPARAM>(item(1002)));
-  user.join();
+  ASSERT_TRUE(user.answered());
   EXPECT_EQ(dialog.model().Text1[0], shortcut);
   SendMessageW(dialog.hwnd(), WM_COMMAND, IDOK, 0);
   EXPECT_FALSE(dialog.isLoaded());

@@ -56,6 +56,14 @@ TEST_F(RegistryStoreTest, ValueOfAnotherTypeReadsAsDefault) {
   EXPECT_EQ(readInt(store, "kubetu2", 0, {0, 3}), 0);
 }
 
-TEST(RegistryStoreLocation, ProductStoreUsesTheApplicationSettingsArea) {
-  EXPECT_STREQ(kSettingsKeyPath, L"Software\\VB and VBA Program Settings\\tarvolin\\data");
+TEST(RegistryStoreLocation, ProductStoreWritesToTheApplicationSettingsArea) {
+  constexpr wchar_t kArea[] = L"Software\\VB and VBA Program Settings\\tarvolin\\data";
+  RegistryStore store;
+  writeSetting(store, "tarvolin_location_probe", "here");
+  wchar_t data[16] = {};
+  DWORD bytes = sizeof data;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, kArea, L"tarvolin_location_probe", RRF_RT_REG_SZ, nullptr, data, &bytes),
+            ERROR_SUCCESS);
+  EXPECT_STREQ(data, L"here");
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kArea, L"tarvolin_location_probe");
 }

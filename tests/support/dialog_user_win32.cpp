@@ -29,9 +29,10 @@ Found find(HWND other) {
   for (int i = 0; i < 200; ++i) {
     Found found{GetCurrentProcessId(), other, nullptr, {}};
     EnumWindows(findDialog, reinterpret_cast<LPARAM>(&found));
-    if (found.dialog) {
-      // Let the dialog finish filling itself before it is answered.
-      Sleep(200);
+    if (found.dialog && IsWindowEnabled(found.dialog)) {
+      // A round trip through the dialog's thread: it has finished filling itself and
+      // waits in its message loop.
+      SendMessageTimeoutW(found.dialog, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
       return found;
     }
     Sleep(50);
@@ -43,11 +44,28 @@ Found find(HWND other) {
 
 HWND waitForDialog(HWND other) { return find(other).dialog; }
 
-std::thread answerDialog(std::function<void(HWND, const std::wstring&)> answer) {
-  return std::thread([answer] {
-    const Found found = find(nullptr);
-    if (found.dialog) answer(found.dialog, found.title);
-  });
+bool waitUntilClosed(HWND dialog) {
+  for (int i = 0; i < 400 && IsWindow(dialog) && IsWindowVisible(dialog); ++i) Sleep(25);
+  return !IsWindow(dialog) || !IsWindowVisible(dialog);
+}
+
+DialogUser::DialogUser(std::function<void(HWND, const std::wstring&)> answer)
+    : thread_([this, answer] {
+        const Found found = find(nullptr);
+        if (!found.dialog) return;
+        answer(found.dialog, found.title);
+        answered_ = true;
+      }) {}
+
+DialogUser::~DialogUser() { join(); }
+
+void DialogUser::join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+bool DialogUser::answered() {
+  join();
+  return answered_;
 }
 
 void pressButton(HWND dialog, int button) {

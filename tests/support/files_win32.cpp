@@ -49,3 +49,7 @@ bool makeShortcut(const std::string& path, const std::string& target) {
   link->Release();
   return saved;
 }
+
+FileRemovedOnExit::FileRemovedOnExit(std::wstring path) : path_(std::move(path)) { DeleteFileW(path_.c_str()); }
+
+FileRemovedOnExit::~FileRemovedOnExit() { DeleteFileW(path_.c_str()); }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -40,11 +41,13 @@ class DialogAnswerer {
   // The texts of every dialog answered so far, one entry per dialog.
   std::vector<std::string> seen() {
     finished();
+    std::lock_guard<std::mutex> lock(seenLock_);
     return seen_;
   }
   // The owner window of every dialog answered so far.
   std::vector<HWND> owners() {
     finished();
+    std::lock_guard<std::mutex> lock(seenLock_);
     return owners_;
   }
 
@@ -93,14 +96,13 @@ class DialogAnswerer {
       if (search.found && pending && texts.find(steps_[answered_].mustShow) != std::string::npos) {
         const Step& step = steps_[answered_];
         Sleep(step.delayMilliseconds);
-        seen_.push_back(texts);
-        owners_.push_back(GetWindow(search.found, GW_OWNER));
+        record(texts, GetWindow(search.found, GW_OWNER));
         if (!step.typed.empty()) type(search.found, step.typed);
         answer(search.found, step.command);
         ++answered_;
         unexpectedFor = 0;
       } else if (search.found && ++unexpectedFor > 2000) {
-        seen_.push_back("unexpected: " + texts);
+        record("unexpected: " + texts, GetWindow(search.found, GW_OWNER));
         answer(search.found, IDCANCEL);
         unexpectedFor = 0;
       } else if (!search.found) {
@@ -108,6 +110,13 @@ class DialogAnswerer {
       }
       Sleep(5);
     }
+  }
+
+  // The test thread may read the record while this thread still answers.
+  void record(std::string texts, HWND owner) {
+    std::lock_guard<std::mutex> lock(seenLock_);
+    seen_.push_back(std::move(texts));
+    owners_.push_back(owner);
   }
 
   static void type(HWND dialog, const std::string& typed) {
@@ -122,6 +131,7 @@ class DialogAnswerer {
 
   std::wstring caption_;
   std::vector<Step> steps_;
+  std::mutex seenLock_;
   std::vector<std::string> seen_;
   std::vector<HWND> owners_;
   std::atomic<std::size_t> answered_{0};

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "common/library_function_win32.h"
 #include "lzh/lzh_test_support.h"
@@ -196,14 +197,9 @@ TEST_F(Unlha32, AsksBeforeReplacingAFile) {
   EXPECT_EQ(user.seen().size(), 2u) << "a skip is no failure to report: " << user.seen().back();
   EXPECT_EQ(readFile(destination / "a.txt"), "old a");
   EXPECT_EQ(readFile(destination / "b.txt"), "old b");
-  int files = 0;
-  std::string keptBoth;
-  for (const auto& entry : fs::directory_iterator(destination)) {
-    ++files;
-    if (readFile(entry.path()) == "new a") keptBoth = entry.path().filename().string();
-  }
-  EXPECT_EQ(files, 3);
-  EXPECT_FALSE(keptBoth.empty());
+  // The archive's copy is kept beside the old one under the next free numbered name.
+  EXPECT_EQ(readFile(destination / "a (2).txt"), "new a");
+  EXPECT_EQ(std::distance(fs::directory_iterator(destination), fs::directory_iterator()), 3);
 }
 
 TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
@@ -215,7 +211,9 @@ TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
   const fs::path destination = scratch.path() / "out";
   fs::create_directories(destination);
   write(destination / "a.txt", "old a");
-  // The question holds the extraction long enough for the progress window to follow.
+  // The question is answered only after the extraction has run longer than its quiet
+  // time (300 ms from the start), so the progress window shows at the next member
+  // however fast the machine: the pause is a lower bound, not a guess at speed.
   DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
   EXPECT_EQ(extractAnsi(archive, destination), 0x8020);
   ASSERT_TRUE(user.finished());
