@@ -61,18 +61,22 @@ ZIP_CLMUL std::uint32_t foldedCrc(std::uint32_t crc, const std::uint8_t* data, s
   return ~static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, quotient), 1));
 }
 
-bool canFold() {
-  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return yes;
-}
-
 #endif
 
 }  // namespace
 
+bool hasCarrylessCrc() {
+#ifdef ZIP_CRC_FOLDING
+  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return yes;
+#else
+  return false;
+#endif
+}
+
 std::uint32_t crc32Of(std::uint32_t crc, Bytes block) {
 #ifdef ZIP_CRC_FOLDING
-  if (block.size() >= 64 && canFold()) {
+  if (block.size() >= 64 && hasCarrylessCrc()) {
     const std::size_t bulk = block.size() & ~std::size_t{15};
     crc = foldedCrc(crc, block.data(), bulk);
     block = block.subspan(bulk);

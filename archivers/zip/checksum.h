@@ -9,4 +9,8 @@ namespace zip {
 
 std::uint32_t crc32Of(std::uint32_t crc, Bytes block);
 
+// Whether this processor has carry-less multiplication, which crc32Of then
+// uses for blocks of 64 bytes or more.
+bool hasCarrylessCrc();
+
 }  // namespace zip

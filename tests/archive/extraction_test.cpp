@@ -111,8 +111,8 @@ TEST_F(Extraction, AnArchiveThatWasNotUnpackedIsNeverDeleted) {
   host.extractSucceeds = true;
   host.makeFolderSucceeds = false;  // nowhere to unpack it: told, and the next archive goes on
   EXPECT_EQ(run({"C:\\a.lzh", "C:\\b.zip"}, 1),
-            (Calls{"exists:D:\\x\\a\\", "mkdir:D:\\x\\a\\", "message:" + folderFailedMessage("D:\\x\\a\\"),
-                   "exists:D:\\x\\b\\", "mkdir:D:\\x\\b\\", "message:" + folderFailedMessage("D:\\x\\b\\")}));
+            (Calls{"exists:D:\\x\\a\\", "mkdir:D:\\x\\a\\", "message:解凍先のフォルダを作成できませんでした。\r\nD:\\x\\a\\",
+                   "exists:D:\\x\\b\\", "mkdir:D:\\x\\b\\", "message:解凍先のフォルダを作成できませんでした。\r\nD:\\x\\b\\"}));
 }
 
 TEST_F(Extraction, ExplorerGetsTheFolderQuotedWhenItHoldsABlankOrAComma) {

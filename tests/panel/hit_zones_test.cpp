@@ -27,26 +27,33 @@ TEST(HitTest, ZoneBordersAndGaps) {
   for (const auto& c : cases) EXPECT_EQ(hitTest(c.x, c.y), c.code) << c.x << "," << c.y;
 }
 
-TEST(HitTest, EveryZoneCodeHasItsFrameAndNoneForCodeZero) {
-  EXPECT_EQ(frameOf(0), std::nullopt);
-  EXPECT_EQ(frameOf(1), (ZoneFrame{7, 64, 39, 96}));
-  EXPECT_EQ(frameOf(5), (ZoneFrame{7, 200, 39, 232}));
-  EXPECT_EQ(frameOf(6), (ZoneFrame{41, 64, 73, 96}));
-  EXPECT_EQ(frameOf(10), (ZoneFrame{41, 200, 73, 232}));
-  EXPECT_EQ(frameOf(21), (ZoneFrame{4, 15, 19, 30}));
-  EXPECT_EQ(frameOf(24), (ZoneFrame{55, 15, 70, 30}));
-  EXPECT_EQ(frameOf(60), (ZoneFrame{62, 4, 72, 14}));
-  EXPECT_EQ(frameOf(70), (ZoneFrame{4, 4, 52, 11}));
-  EXPECT_EQ(frameOf(11), std::nullopt);
+TEST(HitTest, EveryZoneCodeHasItsFrameAndNoneForOtherCodes) {
+  struct Expected {
+    int code;
+    ZoneFrame frame;
+  };
+  const Expected frames[] = {
+      {1, {7, 64, 39, 96}},     {2, {7, 98, 39, 130}},    {3, {7, 132, 39, 164}},  {4, {7, 166, 39, 198}},
+      {5, {7, 200, 39, 232}},   {6, {41, 64, 73, 96}},    {7, {41, 98, 73, 130}},  {8, {41, 132, 73, 164}},
+      {9, {41, 166, 73, 198}},  {10, {41, 200, 73, 232}}, {21, {4, 15, 19, 30}},   {22, {21, 15, 36, 30}},
+      {23, {38, 15, 53, 30}},   {24, {55, 15, 70, 30}},   {40, {7, 32, 39, 64}},   {50, {41, 32, 73, 64}},
+      {60, {62, 4, 72, 14}},    {70, {4, 4, 52, 11}},
+  };
+  for (const auto& e : frames) EXPECT_EQ(frameOf(e.code), e.frame) << e.code;
+  for (int code : {0, 11, 20, 25, 30, 41, 51, 61, 71, -1}) EXPECT_EQ(frameOf(code), std::nullopt) << code;
 }
 
-TEST(HitTest, IconSquaresSitInsideTheirSlotFrames) {
-  for (int slot = 1; slot <= 10; ++slot) {
-    const auto corner = slotSquare(slot);
-    const auto frame = *frameOf(slot);
-    EXPECT_EQ(corner.x, frame.left);
-    EXPECT_EQ(corner.y, frame.top);
+TEST(HitTest, IconSquaresSitAtTheirSlotCorners) {
+  struct Expected {
+    int slot, x, y;
+  };
+  const Expected corners[] = {{1, 7, 64},  {2, 7, 98},  {3, 7, 132},  {4, 7, 166},  {5, 7, 200},
+                              {6, 41, 64}, {7, 41, 98}, {8, 41, 132}, {9, 41, 166}, {10, 41, 200}};
+  for (const auto& e : corners) {
+    const auto corner = slotSquare(e.slot);
+    EXPECT_EQ(corner.x, e.x) << e.slot;
+    EXPECT_EQ(corner.y, e.y) << e.slot;
     // The square's middle belongs to the slot's own zone.
-    EXPECT_EQ(hitTest(corner.x + 16, corner.y + 16), slot);
+    EXPECT_EQ(hitTest(e.x + 16, e.y + 16), e.slot);
   }
 }

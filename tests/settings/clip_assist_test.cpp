@@ -61,7 +61,8 @@ TEST(ClipAssist, PasteFillsTheFirstFreeEntryInMemoryOnly) {
   state.cliplist = {"a", " ", "c", "d", "e"};  // blanks are text: no entry is free
   host.calls.clear();
   pasteIntoClipAssist(state, host);
-  EXPECT_EQ(host.calls, std::vector<std::string>{"message:" + std::string(kNoFreeEntry)});
+  EXPECT_EQ(host.calls, std::vector<std::string>{
+                            "message:クリップアシストに空きがありません。設定で、どれかを削除して登録してください。"});
   EXPECT_EQ(state.cliplist[1], " ");
 }
 
@@ -85,7 +86,7 @@ TEST(ClipAssist, CopyPutsTheEntryOnTheClipboardOrSaysItIsEmpty) {
   EXPECT_EQ(host.content, "東京都千代田区");
   host.calls.clear();
   copyClipEntry(state, host, 2);
-  EXPECT_EQ(host.calls, std::vector<std::string>{"message:" + std::string(kEmptyEntry)});
+  EXPECT_EQ(host.calls, std::vector<std::string>{"message:設定画面で、クリップアシストの登録を行ってください。"});
   EXPECT_EQ(host.content, "東京都千代田区");  // kept
 }
 

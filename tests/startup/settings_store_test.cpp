@@ -33,15 +33,18 @@ INSTANTIATE_TEST_SUITE_P(Texts, IntReading,
 
 TEST(SettingsStore, BooleansAcceptTrueAndFalseOnly) {
   FakeStore store;
-  const std::pair<const char*, bool> cases[] = {{"True", true}, {"False", false}, {"true", true},
-                                                {"FALSE", false}, {"1", true},     {"yes", true},
-                                                {"", true}};
-  for (auto [stored, expected] : cases) {
+  // Each accepted text gives its value whatever the default.
+  const std::pair<const char*, bool> accepted[] = {{"True", true}, {"False", false}, {"true", true}, {"FALSE", false}};
+  for (auto [stored, expected] : accepted) {
     store.values["logo_check"] = stored;
-    EXPECT_EQ(readBool(store, "logo_check", true), expected) << stored;
+    for (bool fallback : {true, false}) EXPECT_EQ(readBool(store, "logo_check", fallback), expected) << stored;
   }
-  store.values["msg_check"] = "0";
-  EXPECT_FALSE(readBool(store, "msg_check", false));
+  // Each rejected text gives the default, read with both so that no reading of it hides behind one.
+  for (const char* stored : {"1", "0", "yes", "no", "", "Truex", "T"}) {
+    store.values["logo_check"] = stored;
+    EXPECT_TRUE(readBool(store, "logo_check", true)) << stored;
+    EXPECT_FALSE(readBool(store, "logo_check", false)) << stored;
+  }
 }
 
 TEST(SettingsStore, RealsReadWholeAndFractionalTwipsAndRejectNonsense) {

@@ -20,9 +20,8 @@ TEST(FailureMessage, NamesTheArchiveEveryFailedMemberAndItsReason) {
                     {"../evil", MemberStatus::UnsafeName, "「..」を含む名前"}};
   const std::string text = failureMessage(report, "C:\\書庫\\x.lzh");
   EXPECT_EQ(text.find("C:\\書庫\\x.lzh\n次のファイルを展開できませんでした。"), 0u) << text;
-  EXPECT_NE(text.find("表.txt: " + std::string(statusText(MemberStatus::CrcMismatch))), std::string::npos);
-  EXPECT_NE(text.find("../evil: " + std::string(statusText(MemberStatus::UnsafeName)) + "\n    「..」を含む名前"),
-            std::string::npos);
+  EXPECT_NE(text.find("\n表.txt: CRC が一致しません (CRC mismatch)\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n../evil: 危険なファイル名 (unsafe name)\n    「..」を含む名前"), std::string::npos) << text;
   EXPECT_EQ(text.find("ok.txt"), std::string::npos);
 }
 

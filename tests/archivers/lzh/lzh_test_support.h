@@ -11,6 +11,7 @@
 
 #include "common/crc16.h"
 #include "common/extract_types.h"
+#include "support/string_sink.h"
 
 namespace lzh_test {
 
@@ -118,13 +119,6 @@ class BitWriter {
   unsigned used_ = 0;
 };
 
-class StringSink : public archiver::ByteSink {
- public:
-  bool write(const std::uint8_t* data, std::size_t size) override {
-    text.append(reinterpret_cast<const char*>(data), size);
-    return true;
-  }
-  std::string text;
-};
+using testing_support::StringSink;
 
 }  // namespace lzh_test

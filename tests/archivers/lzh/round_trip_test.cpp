@@ -4,13 +4,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <random>
 
 #include "lzh/lzh_archive.h"
 #include "lzh/lzh_test_support.h"
+#include "support/noise.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
 
+using testing_support::noise;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
 using testing_support::treeOf;
@@ -42,18 +45,11 @@ std::string binary(std::size_t size) {
   return out;
 }
 
-std::string noise(std::size_t size) {
-  std::mt19937 random(3);
-  std::string out(size, '\0');
-  for (char& c : out) c = static_cast<char>(random());
-  return out;
-}
-
 // The files every archive holds, with names of each kind a Japanese user has.
 void makeSourceTree(const std::filesystem::path& root) {
   writeFile(root / "text.txt", text(300'000));
   writeFile(root / "program.bin", binary(200'000));
-  writeFile(root / "noise.dat", noise(70'000));
+  writeFile(root / "noise.dat", noise(70'000, 11));
   writeFile(root / "empty", "");
   writeFile(root / "表" / "ソ.txt", text(5'000));
   writeFile(root / "ﾃｽﾄ" / "能力" / "十.bin", binary(20'000));
@@ -128,14 +124,15 @@ class JlhaLibraryRoundTrip : public ::testing::TestWithParam<LibraryVariant> {};
 // Methods only the jlha library writes: -lh1-, -lh4-, -lzs- and -lz5-.
 TEST_P(JlhaLibraryRoundTrip, ExtractsExactlyTheArchivedFiles) {
   REQUIRE_TOOL("java");
+  ASSERT_TRUE(std::filesystem::is_regular_file(JLHA_JAR)) << "jlha.jar was not found (package libjlha-java): run tools/install-deps.sh";
   const LibraryVariant variant = GetParam();
   ScratchFolder scratch;
   const auto source = scratch.path() / "source";
   writeFile(source / "text.txt", text(150'000));
   writeFile(source / "dir" / "program.bin", binary(80'000));
-  writeFile(source / "noise.dat", noise(5'000));
+  writeFile(source / "noise.dat", noise(5'000, 13));
   writeFile(source / "empty", "");
-  const std::string command = "java -cp /usr/share/java/jlha.jar " + std::string(JLHA_WRITER) + " ../test.lzh " +
+  const std::string command = "java -cp " + std::string(JLHA_JAR) + " " + std::string(JLHA_WRITER) + " ../test.lzh " +
                               variant.method + " " + std::to_string(variant.level) + " text.txt dir/program.bin noise.dat empty";
   ASSERT_TRUE(testing_support::runIn(source.string(), command, scratch / "java.log")) << readFile(scratch / "java.log");
 

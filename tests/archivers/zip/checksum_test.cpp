@@ -13,7 +13,9 @@ std::uint32_t reference(std::uint32_t crc, const std::uint8_t* data, std::size_t
 }
 
 // Every length around the folding steps (16, 64), at every alignment, from two starting values.
-TEST(Crc32, AgreesWithZlibAtEveryLengthAndAlignment) {
+// Without carry-less multiplication this compares zlib with itself, so it says so.
+TEST(Crc32, CarrylessPathAgreesWithZlibAtEveryLengthAndAlignment) {
+  if (!zip::hasCarrylessCrc()) GTEST_SKIP() << "this processor has no PCLMUL: the carry-less CRC path was not run";
   std::mt19937 random(11);
   std::vector<std::uint8_t> data(70000);
   for (auto& byte : data) byte = static_cast<std::uint8_t>(random());

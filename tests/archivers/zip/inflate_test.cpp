@@ -26,6 +26,10 @@ struct Inflated {
   std::size_t consumed;
 };
 
+zip::StreamResult inflateWith(Method method, zip::ChunkReader& input, const zip::BlockSink& sink) {
+  return method == Method::Deflate ? zip::inflateDeflate(input, sink) : zip::inflateDeflate64(input, sink);
+}
+
 Inflated inflate(const Stream& stream, Method method, std::size_t chunk = zip::ChunkReader::kChunk) {
   Inflated result{};
   const auto sink = [&result](zip::Bytes block) {
@@ -34,8 +38,7 @@ Inflated inflate(const Stream& stream, Method method, std::size_t chunk = zip::C
   };
   zip::MemorySource source(stream);
   zip::ChunkReader input(source, 0, stream.size(), chunk);
-  const zip::StreamResult r =
-      method == Method::Deflate ? zip::inflateDeflate(input, sink) : zip::inflateDeflate64(input, sink);
+  const zip::StreamResult r = inflateWith(method, input, sink);
   result.status = r.status;
   result.consumed = r.consumed;
   return result;
@@ -337,7 +340,7 @@ TEST(Inflate, OutputBlocksStayIntactUntilTheNextCallReturns) {
     };
     zip::MemorySource source(t.stream);
     zip::ChunkReader input(source, 0, t.stream.size());
-    const auto result = method == Method::Deflate ? zip::inflateDeflate(input, sink) : zip::inflateDeflate64(input, sink);
+    const auto result = inflateWith(method, input, sink);
     EXPECT_EQ(result.status, StreamStatus::Ended);
     EXPECT_TRUE(output == t.expected);
   }
@@ -593,6 +596,22 @@ std::vector<Damaged> damagedStreams() {
     for (const unsigned symbol : {unsigned{'a'}, unsigned{'b'}, 256u}) w.fixedSymbol(symbol);
     cases.push_back({"no final block", w.bytes(), StreamStatus::Truncated, StreamStatus::Truncated});
   }
+  {
+    BitWriter w;
+    w.bits(0, 1);
+    w.bits(0, 2);
+    w.alignToByte();
+    w.bits(3, 16);
+    w.bits(0xFFFC, 16);
+    for (const char c : std::string("abc")) w.bits(static_cast<unsigned char>(c), 8);
+    w.bits(1, 1);
+    w.bits(1, 2);
+    w.fixedSymbol(258);  // length 4
+    w.code(2, 5);        // distance 3
+    w.fixedSymbol(256);
+    cases.push_back({"a fixed block matching into the stored block before it", w.bytes(), StreamStatus::Ended,
+                     StreamStatus::Ended, "abcabca"});
+  }
   cases.push_back({"empty", {}, StreamStatus::Truncated, StreamStatus::Truncated});
   return cases;
 }
@@ -611,6 +630,21 @@ TEST(Inflate, DamagedStreamsFailAsExpected) {
         EXPECT_EQ(deflate64.output, d.output) << d.name;
       }
     }
+  }
+}
+
+TEST(Inflate, ASinkThatRefusesStopsTheStream) {
+  BitWriter w;
+  w.bits(1, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('a');
+  w.fixedSymbol(256);
+  const Stream stream = w.bytes();
+  const auto refuse = [](zip::Bytes) { return false; };
+  for (const Method method : {Method::Deflate, Method::Deflate64}) {
+    zip::MemorySource source(stream);
+    zip::ChunkReader input(source, 0, stream.size());
+    EXPECT_EQ(inflateWith(method, input, refuse).status, StreamStatus::Stopped) << static_cast<int>(method);
   }
 }
 

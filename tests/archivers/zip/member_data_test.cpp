@@ -4,21 +4,16 @@
 
 #include <functional>
 
+#include "support/noise.h"
+#include "support/string_sink.h"
 #include "zip_builder.h"
 
 namespace {
 
 using archiver::MemberStatus;
+using testing_support::noise;
+using testing_support::StringSink;
 using zip_testing::Member;
-
-class StringSink : public archiver::ByteSink {
- public:
-  bool write(const std::uint8_t* data, std::size_t size) override {
-    text.append(reinterpret_cast<const char*>(data), size);
-    return true;
-  }
-  std::string text;
-};
 
 struct Decoded {
   MemberStatus status;
@@ -81,13 +76,6 @@ TEST(MemberData, NeverWritesBeyondTheDeclaredSize) {
   EXPECT_LE(decoded.output.size(), 4096u);
 }
 
-std::string noise(std::size_t size) {
-  std::string out;
-  std::uint32_t state = 12345;
-  for (std::size_t i = 0; i < size; ++i) out.push_back(static_cast<char>((state = state * 1103515245 + 12345) >> 24));
-  return out;
-}
-
 // Refuses every write after the first `accepted` bytes.
 class FailingSink : public archiver::ByteSink {
  public:
@@ -137,7 +125,7 @@ TEST(MemberData, LargeMembersAreCheckedAsStrictlyAsSmallOnes) {
 
 TEST(MemberData, ReportsDataThatRunsPastTheEndOfTheArchiveAsTruncated) {
   for (const std::uint16_t method : {0, 8}) {
-    const std::string archive = zip_testing::build({{.name = "m", .content = noise(5000), .method = method}}, {.central = false});
+    const std::string archive = zip_testing::build({{.name = "m", .content = noise(5000, 17), .method = method}}, {.central = false});
     ASSERT_GT(archive.size(), 5000u);
     EXPECT_EQ(decodeOnly(archive.substr(0, archive.size() - 200)).status, MemberStatus::Truncated) << method;
   }

@@ -6,26 +6,19 @@
 
 #include "zip/member_data.h"
 #include "zip/member_name.h"
+#include "support/string_sink.h"
 #include "zip_builder.h"
 
 namespace {
 
 using zip_testing::Descriptor;
 using zip_testing::Member;
+using testing_support::StringSink;
 using zip_testing::Options;
 
 zip::Bytes bytesOf(const std::string& data) {
   return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
 }
-
-class StringSink : public archiver::ByteSink {
- public:
-  bool write(const std::uint8_t* data, std::size_t size) override {
-    text.append(reinterpret_cast<const char*>(data), size);
-    return true;
-  }
-  std::string text;
-};
 
 // Every member's name and content as the engine decodes them.
 std::vector<std::pair<std::string, std::string>> contents(const std::string& archive) {

@@ -8,6 +8,7 @@
 #include "archive_tools.h"
 #include "support/noise.h"
 #include "support/scratch_folder.h"
+#include "support/string_sink.h"
 #include "zip_builder.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST(ZipRoundTrip, ReadsPythonZipfileArchives) {
   for (const char* mode : {"plain", "zip64", "stream"}) {
     ScratchFolder scratch;
     testing_support::writeFile(scratch.path() / "writer.py", kPythonWriter);
-    run(scratch.path(), std::string("/usr/bin/python3 writer.py ") + mode);
+    run(scratch.path(), std::string(PYTHON3) + " writer.py " + mode);
     archiver::ExtractCallbacks callbacks;
     const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
     EXPECT_TRUE(report.ok()) << mode << ": " << report.summary();
@@ -385,7 +386,7 @@ TEST(ZipList, ListsNamesSizesMethodsAndFolders) {
   EXPECT_TRUE(members[0].isDirectory);
   EXPECT_EQ(members[1].name, "dir/a.txt");
   EXPECT_EQ(members[1].size, 10u);
-  EXPECT_LT(members[1].packedSize, 10u);
+  EXPECT_EQ(members[1].packedSize, zip_testing::rawDeflate("aaaaaaaaaa").size());
   EXPECT_EQ(members[1].method, "Deflate");
   EXPECT_EQ(members[1].crc, zip_testing::crcOf("aaaaaaaaaa"));
   EXPECT_EQ(members[2].method, "BZip2");
