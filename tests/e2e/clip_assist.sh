@@ -16,22 +16,23 @@ choose_from_menu() {
   e2e_open_panel
   xdotool mousemove 23 $((top + 48))
   sleep 0.3
-  xdotool click 1
-  sleep 0.8
-  [ -n "${2:-}" ] && e2e_shot "$2"
-  for _ in $(seq 1 "$1"); do xdotool key Down; sleep 0.1; done
-  xdotool key Return
-  sleep 0.8
+  local menu keys=()
+  menu=$(e2e_menu 1) && [ -n "${2:-}" ] && e2e_shot "$2"
+  for _ in $(seq 1 "$1"); do keys+=(Down); done
+  e2e_pick_menu "$menu" "${keys[@]}" Return
 }
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [ "$(clipboard)" = "$1" ]; }
 
 choose_from_menu 3 menu  # 01 - 東京オフィス
+e2e_until 5 clipboard_is '東京オフィス'
 e2e_expect_eq "entry 01 copied" '東京オフィス' "$(clipboard)"
 
 choose_from_menu 1  # paste: into entry 00, the first free one
 printf 'other text' | xclip -i -selection clipboard
-sleep 0.5
+e2e_until 5 clipboard_is 'other text' || e2e_fail "xclip did not take the clipboard"
 choose_from_menu 2  # 00, now holding the pasted text
+e2e_until 5 clipboard_is '東京オフィス'
 e2e_expect_eq "pasted entry 00 copied" '東京オフィス' "$(clipboard)"
 
 e2e_settings "$E2E_DIR/settings.txt"

@@ -19,16 +19,10 @@ e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e
 # Allowed effects, as DROPEFFECT bits: copy and move (as Explorer offers), a link only.
 for allowed in 3 4; do
   rm -f "$log"
-  TARVOLIN_DRAG_EFFECTS=$allowed wine "$E2E_BIN/drag_source.exe" 400 300 'C:\ドロップ\効果.txt' \
-    >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
-  source_pid=$!
-  e2e_wait_title DragSource 20 >/dev/null || e2e_fail "the drag source did not appear"
-  e2e_drag "450 350" "440 340" "400 300" "300 250" "150 180" "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"
+  TARVOLIN_DRAG_EFFECTS=$allowed e2e_drag_files 'C:\ドロップ\効果.txt' -- "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"
   for _ in $(seq 1 100); do [ -s "$log" ] && break; sleep 0.1; done
   grep -q '効果\.txt' "$log" 2>/dev/null || e2e_fail "the file did not reach the slot's program (allowed $allowed)"
-  kill "$source_pid" 2>/dev/null
-  wait "$source_pid" 2>/dev/null
+  e2e_end_drag_source
   xdotool mousemove 500 500
-  sleep 0.5
 done
 e2e_end

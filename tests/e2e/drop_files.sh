@@ -19,11 +19,8 @@ e2e_slot 1 'C:\テスト フォルダ\recorder.exe' 'C:\windows\system32\shell32
 e2e_start
 e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
 
-wine "$E2E_BIN/drag_source.exe" 400 300 'C:\ドロップ\書類 一.txt' 'C:\ドロップ\b.txt' >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
-source_pid=$!
-e2e_wait_title DragSource 20 >/dev/null || e2e_fail "the drag source did not appear"
-e2e_drag "450 350" "440 340" "400 300" "300 250" "150 180" "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"
-sleep 0.8
+e2e_drag_files 'C:\ドロップ\書類 一.txt' 'C:\ドロップ\b.txt' -- "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"
+e2e_box >/dev/null || e2e_fail "no message box after the drop"
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|複数のファイルが選択されています。すべて開きますか？$' "$E2E_DIR/texts.txt" ||
   e2e_fail "no question for several files: $(cat "$E2E_DIR/texts.txt")"
@@ -34,5 +31,4 @@ recorded=$(tr -d '\r' <"$log" | sort)
 expected=$(printf '%s\n' '"C:\テスト フォルダ\recorder.exe" "C:\ドロップ\書類 一.txt"' \
   '"C:\テスト フォルダ\recorder.exe" C:\ドロップ\b.txt' | sort)
 e2e_expect_eq "one start per file" "$expected" "$recorded"
-kill "$source_pid" 2>/dev/null
 e2e_end

@@ -25,8 +25,8 @@ if [ -n "${panel:-}" ]; then
   e2e_expect_eq "closed panel: x = -75, y = 20, 77 x 239" "-75 20 77 239" "$(e2e_geometry "$panel")"
 fi
 # The logo goes after its two seconds.
-sleep 2.5
-e2e_find_window 301 201 >/dev/null && e2e_fail "the start logo is still shown"
+no_logo() { ! e2e_find_window 301 201 >/dev/null; }
+e2e_until 10 no_logo || e2e_fail "the start logo is still shown"
 
 e2e_settings "$E2E_DIR/settings.txt"
 e2e_expect_eq "stored keys" "docfolder launcherversion" "$(cut -d= -f1 "$E2E_DIR/settings.txt" | sort | tr '\n' ' ' | sed 's/ $//')"
@@ -41,10 +41,7 @@ docfolder=$(sed -n 's/^docfolder=//p' "$E2E_DIR/settings.txt")
 e2e_expect_eq "docfolder is the shell's Personal value as stored" "$personal" "$docfolder"
 
 # The pointer on the tab opens the panel.
-xdotool mousemove 1 100
-sleep 0.5
-xdotool mousemove 0 120
-sleep 0.5
+e2e_open_panel
 [ -n "${panel:-}" ] && e2e_expect_eq "open panel" "0 20 77 239" "$(e2e_geometry "$panel")"
 e2e_shot open
 e2e_end

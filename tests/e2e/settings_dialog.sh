@@ -24,23 +24,15 @@ sleep 0.5
 read -r dx dy _ dh <<<"$(e2e_geometry "$dialog")"
 X=$((dx + BORDER))
 Y=$((dy + dh - BORDER - CLIENT_H))
-click_at() { xdotool mousemove $((X + $1)) $((Y + $2)); sleep 0.3; xdotool click 1; sleep 0.5; }
+click_at() { e2e_click $((X + $1)) $((Y + $2)); }
 
 read -r px _ <<<"$(e2e_geometry "$panel")"
 e2e_expect_eq "panel shut while the dialog is open" -75 "$px"
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '^window|TarvolinSetting|Tarvolin|' "$E2E_DIR/texts.txt" || e2e_fail "the settings dialog is not listed"
 grep -q '|クリップアシスト$' "$E2E_DIR/texts.txt" || e2e_fail "the clip-assist frame is not shown"
-# The runtime text names the libraries that lie beside the program.
-libraries=()
-[ -f "$E2E_BIN/unlha32.dll" ] && libraries+=(Lzh)
-[ -f "$E2E_BIN/unzip32.dll" ] && libraries+=(Zip)
-case "${#libraries[@]}" in
-  2) runtime='Lzh , Zipが使用可能です' ;;
-  1) runtime="${libraries[0]}が使用可能です" ;;
-  *) runtime='Lzh、Zipともに利用できません' ;;
-esac
-grep -qF "|$runtime" "$E2E_DIR/texts.txt" || e2e_fail "the runtime text is not [$runtime]"
+# Both libraries ship beside the program, so the runtime text names both.
+grep -qF '|Lzh , Zipが使用可能です' "$E2E_DIR/texts.txt" || e2e_fail "the runtime text does not name both libraries"
 e2e_shot settings
 
 click_at 30 106            # Check2: no Explorer after extraction
@@ -71,8 +63,8 @@ e2e_expect_eq "earlier clip text kept" 'mail@example.jp' "$(value cliplist0)"
 e2e_expect_eq "start logo left off" False "$(value logo_check)"
 e2e_expect_eq "colour check off" False "$(value msg_check)"
 e2e_expect_eq "make-folder kept" 1 "$(value lzh_makefolder)"
-case "$(value lzh_tofolder)" in *\\) echo "ok: extraction folder stored" ;;
-  *) e2e_fail "lzh_tofolder not stored as a folder: [$(value lzh_tofolder)]" ;; esac
+# Never chosen, the extraction folder is the program's own folder.
+e2e_expect_eq "extraction folder stored" "$(winepath -w "$E2E_BIN")\\" "$(value lzh_tofolder)"
 
 e2e_open_panel
 read -r px _ <<<"$(e2e_geometry "$panel")"

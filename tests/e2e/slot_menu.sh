@@ -13,22 +13,13 @@ e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e
 e2e_open_panel
 xdotool mousemove 56 135   # slot 7
 sleep 0.3
-xdotool click 3
-sleep 0.8
-e2e_shot slot_menu
-menu=""
-for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-  read -r _ _ w h <<<"$(e2e_geometry "$id")"
-  [ "$w $h" != "77 239" ] && [ "$w" -gt 60 ] && [ "$h" -gt 40 ] && [ "$h" -lt 90 ] && menu=$id
-done
-[ -n "$menu" ] || e2e_fail "no popup menu after a right click on a slot"
+menu=$(e2e_menu 3) && e2e_shot slot_menu
 # The third item deletes the setting.
-xdotool key Down Down Down Return
-sleep 0.5
+e2e_pick_menu "$menu" Down Down Down Return
+e2e_box >/dev/null || e2e_fail "no message box after the delete item"
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|設定を削除します。よろしいですか？$' "$E2E_DIR/texts.txt" || e2e_fail "no delete question: $(cat "$E2E_DIR/texts.txt")"
 e2e_answer_box Return
-sleep 0.5
 e2e_settings "$E2E_DIR/settings.txt"
 for pair in "file_name7= " "icon_no7=0" "help_Text7=" "loadIcon_Name7= " "kubetu7=0"; do
   grep -qx -- "$pair" "$E2E_DIR/settings.txt" || e2e_fail "after delete the store lacks [$pair]"

@@ -14,23 +14,16 @@ reg_open_dialog() {
   e2e_open_panel
   xdotool mousemove $((left + 16)) $((20 + 34 * row + 30 + 16))
   sleep 0.3
-  xdotool click 3
-  sleep 0.8
-  xdotool key Down Down Return
+  e2e_pick_menu "$(e2e_menu 3)" Down Down Return
   REG_DIALOG=$(e2e_wait_title "$REG_TITLE" 10) || return 1
-  sleep 0.5
+  e2e_settle "$REG_DIALOG"
   local x y w h
   read -r x y w h <<<"$(e2e_geometry "$REG_DIALOG")"
   REG_X=$((x + REG_BORDER))
   REG_Y=$((y + h - REG_BORDER - 255))
 }
 
-reg_click() {
-  xdotool mousemove $((REG_X + $1)) $((REG_Y + $2))
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
+reg_click() { e2e_click $((REG_X + $1)) $((REG_Y + $2)); }
 
 reg_choose_file() {
   local box x y w h

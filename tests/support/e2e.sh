@@ -14,10 +14,17 @@
 #   e2e_texts FILE              what the screen shows, by window (window_texts.exe)
 #   e2e_box [SECS]              print the X id of a message box of the program (titled Tarvolin)
 #   e2e_answer_box KEY [SECS]   press KEY on that message box, as a user would
-#   e2e_open_panel              move the pointer onto the tab, so the panel opens
+#   e2e_settle ID               wait until an X window has stopped moving (a dialog placing itself)
+#   e2e_click X Y               a left click at a screen position, given time to take effect
+#   e2e_open_panel              move the pointer onto the tab and wait until the panel is open
+#   e2e_until SECS CMD...       run CMD until it succeeds, at most SECS seconds
+#   e2e_menu BUTTON             click BUTTON (1 or 3) and print the X id of the popup menu it opens
+#   e2e_pick_menu ID KEYS...    press KEYS on that menu and wait until it has closed
 #   e2e_drag "X Y" "X Y"...     press at the first point, move through the others, release
-#   e2e_drop_on_archive KEY PATH...  drag Windows paths from drag_source.exe onto the panel's
-#                               archive button, holding KEY (shift, ctrl or none) at the drop
+#   e2e_drag_files PATH... -- "X Y"...  drag the Windows paths from drag_source.exe along the
+#                               points, dropping on the last (E2E_DROP_KEY held at the drop)
+#   e2e_drop_on_archive KEY PATH...  drag Windows paths onto the panel's archive button,
+#                               holding KEY (shift, ctrl or none) at the drop
 #   e2e_expect_eq WHAT EXPECTED ACTUAL / e2e_fail MESSAGE / e2e_end
 set -uo pipefail
 
@@ -58,7 +65,7 @@ e2e_stop() {
 }
 
 e2e_geometry() {
-  local x y w h
+  local x="" y="" w="" h=""
   eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "x=" $NF} /Absolute upper-left Y/ {print "y=" $NF}
                                   /Width:/ {print "w=" $NF} /Height:/ {print "h=" $NF}')"
   echo "$x $y $w $h"
@@ -68,8 +75,9 @@ e2e_geometry() {
 e2e_find_window() {
   local w=$1 h=$2 id
   for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    set -- $(e2e_geometry "$id")
-    [ "$3" = "$w" ] && [ "$4" = "$h" ] && { echo "$id"; return 0; }
+    # A window may go between the search and this look: it then has no geometry.
+    set -- $(e2e_geometry "$id" 2>/dev/null)
+    [ $# = 4 ] && [ "$3" = "$w" ] && [ "$4" = "$h" ] && { echo "$id"; return 0; }
   done
   return 1
 }
@@ -142,52 +150,122 @@ e2e_answer_box() {
   xdotool mousemove $((x + w / 2)) $((y + h / 2))
   sleep 0.3
   xdotool key "$1"
+  e2e_until 10 e2e_gone "$box" || e2e_fail "the message box stayed after $1"
+}
+
+e2e_until() {
+  local secs=$1
+  shift
+  for _ in $(seq 1 $((secs * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# True once the X window is no longer shown.
+e2e_gone() { ! xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$1"; }
+
+# Visible untitled windows larger than a tooltip, other than the panel, one id a line.
+e2e_untitled() {
+  local id w h
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$id" 2>/dev/null)" ] || continue
+    read -r _ _ w h <<<"$(e2e_geometry "$id" 2>/dev/null)"
+    [ -n "$h" ] && [ "$w" -gt 60 ] && [ "$h" -gt 40 ] && [ "$w $h" != "77 239" ] && echo "$id"
+  done
+}
+
+# Clicks BUTTON where the pointer is and prints the id of the popup menu it opens:
+# an untitled window that was not shown before the click.
+e2e_menu() {
+  local before id
+  before=$(e2e_untitled)
+  xdotool click "$1"
+  for _ in $(seq 1 100); do
+    for id in $(e2e_untitled); do
+      grep -qx "$id" <<<"$before" || { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+e2e_pick_menu() {
+  local menu=$1
+  shift
+  [ -n "$menu" ] || { e2e_fail "no popup menu to pick $*"; return 1; }
+  xdotool key "$@"
+  e2e_until 10 e2e_gone "$menu" || e2e_fail "the popup menu stayed after $*"
+}
+
+e2e_settle() {
+  local last="" now
+  for _ in $(seq 1 50); do
+    now=$(e2e_geometry "$1" 2>/dev/null)
+    [ -n "$now" ] && [ "$now" = "$last" ] && return 0
+    last=$now
+    sleep 0.2
+  done
+  return 1
+}
+
+e2e_click() {
+  xdotool mousemove "$1" "$2"
+  sleep 0.3
+  xdotool click 1
   sleep 0.5
+}
+
+e2e_panel_open() {
+  local panel
+  panel=$(e2e_find_window 77 239) || return 1
+  [ "$(e2e_geometry "$panel" | cut -d' ' -f1)" = 0 ]
 }
 
 e2e_open_panel() {
   xdotool mousemove 1 120
-  sleep 0.3
   xdotool mousemove 0 121
-  sleep 0.3
+  e2e_until 10 e2e_panel_open || e2e_fail "the panel did not open from its tab"
 }
 
+# Small steps, each given time, so that Wine's drag loop sees the pointer travel. A key in
+# E2E_DROP_KEY is held over the release, as a user holds Shift or Ctrl while dropping.
 e2e_drag() {
+  local point key=${E2E_DROP_KEY:-}
   xdotool mousemove $1
   sleep 0.3
   xdotool mousedown 1
   shift
-  local point
   for point in "$@"; do
     xdotool mousemove $point
     sleep 0.15
   done
+  [ -z "$key" ] || xdotool keydown "$key"
   sleep 0.3
   xdotool mouseup 1
+  [ -z "$key" ] || { sleep 0.3; xdotool keyup "$key"; }
+}
+
+e2e_drag_files() {
+  local files=()
+  while [ "$1" != -- ]; do files+=("$1"); shift; done
+  shift
+  e2e_end_drag_source
+  wine "$E2E_BIN/drag_source.exe" 400 300 "${files[@]}" >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
+  E2E_DRAG_PID=$!
+  e2e_wait_title DragSource 20 >/dev/null || { e2e_fail "the drag source did not appear"; return 1; }
+  e2e_drag "450 350" "440 340" "400 300" "300 250" "150 180" "$@"
 }
 
 e2e_drop_on_archive() {
-  local key=$1 panel top point
+  local key=$1 panel top
   shift
-  e2e_end_drag_source
+  [ "$key" != none ] || key=
   panel=$(e2e_find_window 77 239) || { e2e_fail "no panel to drop on"; return 1; }
   read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
-  wine "$E2E_BIN/drag_source.exe" 400 300 "$@" >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
-  E2E_DRAG_PID=$!
-  e2e_wait_title DragSource 20 >/dev/null || { e2e_fail "the drag source did not appear"; return 1; }
-  xdotool mousemove 450 350
-  sleep 0.3
-  xdotool mousedown 1
-  for point in "440 340" "400 300" "300 250" "150 180" "40 $((top + 120))" "5 $((top + 110))" "1 $((top + 100))" \
-    "30 $((top + 60))" "50 $((top + 50))" "57 $((top + 48))"; do
-    xdotool mousemove $point
-    sleep 0.15
-  done
-  [ "$key" = none ] || xdotool keydown "$key"
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.3
-  [ "$key" = none ] || xdotool keyup "$key"
+  E2E_DROP_KEY=$key e2e_drag_files "$@" -- "40 $((top + 120))" "5 $((top + 110))" "1 $((top + 100))" \
+    "30 $((top + 60))" "50 $((top + 50))" "57 $((top + 48))"
 }
 
 # The drag source stays until its drop was handled; the next drag or the end closes it.
