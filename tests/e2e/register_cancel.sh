@@ -19,7 +19,9 @@ reg_click 254 24   # Option1(2), file: a change of kind empties the dialog
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|アイコンの設定$' "$E2E_DIR/texts.txt" && e2e_fail "the icon picker is still shown after a change of kind"
 
-e2e_open_panel
+# A disabled panel does not open: it is given the time an enabled one takes at most.
+e2e_touch_tab
+e2e_until 3 e2e_panel_open && e2e_fail "the panel opened while the dialog is open"
 read -r px _ <<<"$(e2e_geometry "$panel")"
 e2e_expect_eq "panel shut while the dialog is open" -75 "$px"
 

@@ -12,22 +12,35 @@ e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e
 
 reg_open_dialog 2 || { e2e_fail "no register dialog from the slot menu"; e2e_end; }
 reg_click 142 24   # Option1(1), folder
+# The folder browser: a large window that was not there before the button.
+before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null)
+new_window() {
+  local id w h
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    grep -qx "$id" <<<"$before" && continue
+    read -r _ _ w h <<<"$(e2e_geometry "$id" 2>/dev/null)"
+    [ "${w:-0}" -gt 200 ] && [ "${h:-0}" -gt 200 ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
 reg_click 328 52   # Command2
-sleep 1
-browser=$(reg_other_window) || { e2e_fail "no folder browser"; e2e_end; }
+e2e_until 10 new_window >/dev/null || { e2e_fail "no folder browser"; e2e_end; }
+browser=$(new_window)
 read -r x y w h <<<"$(e2e_geometry "$browser")"
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 sleep 0.3
 xdotool key Return  # the folder the browser starts on
-sleep 1
-e2e_shot dialog_folder
+# The marker: the dark 2-pixel ring on icon 3, nowhere on icon 0.
+marked() {
+  e2e_shot dialog_folder
+  ring=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2 + 111)) $((REG_Y + 136 + 2)))
+  plain=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2)) $((REG_Y + 136 + 2)))
+  awk -v r="$ring" -v p="$plain" 'BEGIN { exit !(r < 0.2 && p > 0.5) }'
+}
+e2e_until 10 marked || e2e_fail "no marker on icon 3 (ring $ring, icon 0 top $plain)"
 e2e_texts "$E2E_DIR/texts.txt"
 count=$(sed -n 's/^  text|Static|\([0-9][0-9]*\)$/\1/p' "$E2E_DIR/texts.txt")
 [ "${count:-0}" -gt 100 ] || e2e_fail "the count shows no shell32.dll icons: [$count]"
-# The marker: the dark 2-pixel ring on icon 3, nowhere on icon 0.
-ring=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2 + 111)) $((REG_Y + 136 + 2)))
-plain=$(reg_mean "$E2E_DIR/dialog_folder.png" 33 2 $((REG_X + 24 + 2)) $((REG_Y + 136 + 2)))
-awk -v r="$ring" -v p="$plain" 'BEGIN { exit !(r < 0.2 && p > 0.5) }' || e2e_fail "no marker on icon 3 (ring $ring, icon 0 top $plain)"
 # The etched lines show whole where label boxes cross them: grey over white under "リンク先"
 # and "表示文字", and under the icon count.
 for line in "20 64" "20 112" "230 208"; do

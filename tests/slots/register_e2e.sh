@@ -3,7 +3,6 @@
 #                           dialog's client origin REG_X REG_Y
 #   reg_click X Y           a left click at a client position of the dialog, in pixels
 #   reg_choose_file PATH    types PATH into the open-file dialog and confirms it
-#   reg_other_window        prints the id of the largest visible window that is neither panel nor dialog
 #   reg_mean FILE W H X Y   mean brightness (0 to 1) of an area of a screenshot
 REG_TITLE='アプリケーションの登録・変更'
 REG_BORDER=3  # the fixed single border, left, right and bottom
@@ -35,17 +34,6 @@ reg_choose_file() {
   xdotool type --delay 40 "$1"
   xdotool key Return
   sleep 1
-}
-
-reg_other_window() {
-  local id x y w h best="" area=0
-  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
-    [ "$id" = "$REG_DIALOG" ] && continue
-    read -r x y w h <<<"$(e2e_geometry "$id")"
-    [ "$w $h" = "77 239" ] && continue
-    [ $((w * h)) -gt "$area" ] && { best=$id; area=$((w * h)); }
-  done
-  [ -n "$best" ] && echo "$best"
 }
 
 reg_mean() { convert "$1" -crop "$2x$3+$4+$5" +repage -colorspace Gray -format '%[fx:mean]' info:; }

@@ -17,6 +17,8 @@
 #   e2e_settle ID               wait until an X window has stopped moving (a dialog placing itself)
 #   e2e_click X Y               a left click at a screen position, given time to take effect
 #   e2e_open_panel              move the pointer onto the tab and wait until the panel is open
+#   e2e_touch_tab               move the pointer onto the tab, whatever the panel does
+#   e2e_panel_open              true while the panel is open
 #   e2e_until SECS CMD...       run CMD until it succeeds, at most SECS seconds
 #   e2e_menu BUTTON             click BUTTON (1 or 3) and print the X id of the popup menu it opens
 #   e2e_pick_menu ID KEYS...    press KEYS on that menu and wait until it has closed
@@ -223,9 +225,13 @@ e2e_panel_open() {
   [ "$(e2e_geometry "$panel" | cut -d' ' -f1)" = 0 ]
 }
 
-e2e_open_panel() {
+e2e_touch_tab() {
   xdotool mousemove 1 120
   xdotool mousemove 0 121
+}
+
+e2e_open_panel() {
+  e2e_touch_tab
   e2e_until 10 e2e_panel_open || e2e_fail "the panel did not open from its tab"
 }
 

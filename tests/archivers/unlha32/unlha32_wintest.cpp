@@ -219,7 +219,8 @@ TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
   ASSERT_TRUE(user.finished());
   EXPECT_EQ(readFile(destination / "a.txt"), "new a");
   int extracted = 0;
-  for (const auto& entry : fs::directory_iterator(destination / "many")) {
+  std::error_code noFolder;  // a cancel inside the first member takes away the folder made for it
+  for (const auto& entry : fs::directory_iterator(destination / "many", noFolder)) {
     ++extracted;
     const std::string stem = entry.path().stem().string();
     EXPECT_EQ(readFile(entry.path()), "content " + stem) << "a member left behind unfinished: " << entry.path();
