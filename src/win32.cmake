@@ -1,18 +1,9 @@
 # The Win32 layer and the program.
 enable_language(RC)
 
-# UTF-8 to UTF-16 and back at Win32 calls, shared with our archiver libraries.
-add_library(tarvolin_wide STATIC common/wide.cpp)
-target_include_directories(tarvolin_wide PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-
-# The Japanese UI font, shared with our archiver libraries' dialogs.
-add_library(tarvolin_ui_font STATIC common/ui_font_win32.cpp)
-target_include_directories(tarvolin_ui_font PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tarvolin_ui_font PUBLIC gdi32)
-
 # cUnZip over the real unzip32.dll.
 add_library(tarvolin_archive_win32 STATIC archive/unzip_library_win32.cpp)
-target_link_libraries(tarvolin_archive_win32 PUBLIC tarvolin_archive tarvolin_wide user32)
+target_link_libraries(tarvolin_archive_win32 PUBLIC tarvolin_archive base_wide user32)
 
 add_library(tarvolin_win32 STATIC
   common/window_win32.cpp
@@ -34,7 +25,7 @@ add_library(tarvolin_win32 STATIC
   settings/frmabout_win32.cpp
 )
 target_include_directories(tarvolin_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core tarvolin_archive_win32 tarvolin_wide tarvolin_ui_font shell32 comdlg32 ole32 advapi32 gdi32 user32 comctl32)
+target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core tarvolin_archive_win32 base_wide base_ui_font shell32 comdlg32 ole32 advapi32 gdi32 user32 comctl32)
 
 add_executable(tarvolin WIN32 startup/main_win32.cpp ${PROJECT_SOURCE_DIR}/res/tarvolin.rc)
 target_link_libraries(tarvolin PRIVATE tarvolin_win32)

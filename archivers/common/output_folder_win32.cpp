@@ -12,7 +12,7 @@
 
 #include "output_folder.h"
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace archiver::detail {
 namespace {

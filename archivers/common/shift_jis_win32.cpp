@@ -3,7 +3,7 @@
 #include "shift_jis.h"
 
 #include "common/secret.h"
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace archiver::detail {
 namespace {

@@ -1,6 +1,6 @@
 #include "library/dialog_template_win32.h"
 
-#include "common/ui_font_win32.h"
+#include "base/ui_font_win32.h"
 
 namespace archiver {
 namespace {

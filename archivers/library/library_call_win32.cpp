@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "library/library_dialogs_win32.h"
 #include "library/output_buffer.h"
 #include "library/result_codes.h"

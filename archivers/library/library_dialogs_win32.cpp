@@ -4,7 +4,7 @@
 
 #include "common/printable.h"
 #include "common/secret.h"
-#include "common/wide.h"
+#include "base/wide.h"
 #include "library/dialog_template_win32.h"
 #include "library/failure_message.h"
 

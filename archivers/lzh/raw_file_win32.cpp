@@ -2,7 +2,7 @@
 
 #include "raw_file.h"
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace lzh {
 namespace {

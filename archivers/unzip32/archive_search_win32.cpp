@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "library/library_call_win32.h"
 #include "library/result_codes.h"
 #include "unzip32/find_record.h"

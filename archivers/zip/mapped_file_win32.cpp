@@ -4,7 +4,7 @@
 
 #include "mapped_file.h"
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace zip {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "archive/cUnZip.h"
 #include "archive/unzip_library_win32.h"
-#include "common/library_function_win32.h"
-#include "common/wide.h"
+#include "base/library_function_win32.h"
+#include "base/wide.h"
 #include "shell/fileBas_win32.h"
 #include "shell/launch_win32.h"
 

@@ -1,7 +1,7 @@
 #include "archive/unzip_library_win32.h"
 
-#include "common/library_function_win32.h"
-#include "common/wide.h"
+#include "base/library_function_win32.h"
+#include "base/wide.h"
 
 namespace archive {
 namespace {

@@ -1,6 +1,6 @@
 #include "common/window_win32.h"
 
-#include "common/ui_font_win32.h"
+#include "base/ui_font_win32.h"
 
 Window::~Window() { unload(); }
 

@@ -7,7 +7,7 @@
 
 #include "archive/extraction_win32.h"
 #include "settings/clipboard_win32.h"
-#include "common/wide.h"
+#include "base/wide.h"
 #include "panel/hit_zones.h"
 #include "panel/panel_commands.h"
 #include "panel/panel_drop_target_win32.h"

@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "panel/panel_commands.h"
 
 namespace {

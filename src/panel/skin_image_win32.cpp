@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "panel/hit_zones.h"
 #include "res/resource.h"
 

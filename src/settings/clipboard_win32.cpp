@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace clipboard {
 namespace {

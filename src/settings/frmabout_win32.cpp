@@ -1,7 +1,7 @@
 #include "settings/frmabout_win32.h"
 
-#include "common/ui_font_win32.h"
-#include "common/wide.h"
+#include "base/ui_font_win32.h"
+#include "base/wide.h"
 #include "res/resource.h"
 
 namespace {

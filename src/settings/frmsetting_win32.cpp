@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/ui_font_win32.h"
-#include "common/wide.h"
+#include "base/ui_font_win32.h"
+#include "base/wide.h"
 #include "settings/frmabout_win32.h"
 #include "shell/fileBas_win32.h"
 #include "slots/frmOmake_win32.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "shell/fileBas.h"
 
 namespace fileBas {

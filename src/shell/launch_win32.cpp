@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace {
 constexpr wchar_t kCaption[] = L"Tarvolin";

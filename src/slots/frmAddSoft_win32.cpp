@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/ui_font_win32.h"
-#include "common/wide.h"
+#include "base/ui_font_win32.h"
+#include "base/wide.h"
 #include "shell/fileBas_win32.h"
 #include "shell/launch_win32.h"
 

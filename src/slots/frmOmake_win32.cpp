@@ -1,6 +1,6 @@
 #include "slots/frmOmake_win32.h"
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace {
 

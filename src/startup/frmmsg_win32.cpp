@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/ui_font_win32.h"
+#include "base/ui_font_win32.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "startup/frmstarting_win32.h"
 
-#include "common/ui_font_win32.h"
+#include "base/ui_font_win32.h"
 #include "res/resource.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 RegistryStore::RegistryStore(std::wstring keyPath) : keyPath_(std::move(keyPath)) {}
 

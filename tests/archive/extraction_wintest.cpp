@@ -13,7 +13,7 @@
 #include "archivers/lzh/lzh_test_support.h"
 #include "archivers/support/dialog_answerer_win32.h"
 #include "archivers/support/scratch_folder_win32.h"
-#include "common/wide.h"
+#include "base/wide.h"
 #include "shell/fileBas_win32.h"
 #include "support/fake_host.h"
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "settings/frmabout_win32.h"
 #include "slots/frmOmake_win32.h"
 #include "startup/registry_store_win32.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "shell/fileBas_win32.h"
 #include "support/dialog_user_win32.h"
 #include "support/files_win32.h"

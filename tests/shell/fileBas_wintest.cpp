@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "support/files_win32.h"
 #include "support/launcher_process_win32.h"
 

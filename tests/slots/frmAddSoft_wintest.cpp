@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "support/fake_host.h"
 #include "support/dialog_user_win32.h"
 #include "support/fake_store.h"

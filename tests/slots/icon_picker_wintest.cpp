@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "common/wide.h"
+#include "base/wide.h"
 #include "support/files_win32.h"
 #include "support/launcher_process_win32.h"
 

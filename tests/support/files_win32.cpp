@@ -5,7 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 std::string tempFolder() {
   wchar_t path[MAX_PATH];

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace testing_support {
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/wide.h"
+#include "base/wide.h"
 
 namespace testing_support {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/library_function_win32.h"
+#include "base/library_function_win32.h"
 #include "lzh/lzh_test_support.h"
 #include "support/dialog_answerer_win32.h"
 #include "support/scratch_folder_win32.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "common/library_function_win32.h"
+#include "base/library_function_win32.h"
 #include "support/dialog_answerer_win32.h"
 #include "support/scratch_folder_win32.h"
 #include "zip/zip_builder.h"

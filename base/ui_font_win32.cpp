@@ -1,4 +1,4 @@
-#include "common/ui_font_win32.h"
+#include "base/ui_font_win32.h"
 
 #include <initializer_list>
 

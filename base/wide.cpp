@@ -1,4 +1,4 @@
-#include "common/wide.h"
+#include "base/wide.h"
 
 #include <windows.h>
 
