@@ -12,6 +12,7 @@
 #include "archive/extraction.h"
 #include "archivers/lzh/lzh_test_support.h"
 #include "archivers/support/dialog_answerer_win32.h"
+#include "archivers/support/owner_window_win32.h"
 #include "archivers/support/scratch_folder_win32.h"
 #include "base/wide.h"
 #include "shell/fileBas_win32.h"
@@ -42,17 +43,7 @@ HWND standInOwner() {
 }
 
 // A window standing in for the panel, as the owner of what the libraries show.
-class Panel {
- public:
-  Panel() : window_(CreateWindowExW(0, L"STATIC", L"panel", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
-  ~Panel() { DestroyWindow(window_); }
-  Panel(const Panel&) = delete;
-  Panel& operator=(const Panel&) = delete;
-  HWND get() const { return window_; }
-
- private:
-  HWND window_;
-};
+using Panel = testing_support::OwnerWindow;
 
 // The extraction rules over the real Windows layer and the given libraries;
 // everything else is recorded as FakeHost does.

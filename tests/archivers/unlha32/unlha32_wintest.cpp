@@ -11,6 +11,7 @@
 #include "base/library_function_win32.h"
 #include "lzh/lzh_test_support.h"
 #include "support/dialog_answerer_win32.h"
+#include "support/owner_window_win32.h"
 #include "support/scratch_folder_win32.h"
 
 namespace {
@@ -19,6 +20,7 @@ using lzh_test::level0;
 using lzh_test::level2;
 using testing_support::ansi;
 using testing_support::DialogAnswerer;
+using testing_support::OwnerWindow;
 using testing_support::pathOf;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
@@ -42,10 +44,11 @@ class Unlha32 : public ::testing::Test {
   }
 
   // " e ARCHIVE DEST\" with both paths in double quotes, through the ANSI entry.
-  int extractAnsi(const fs::path& archive, const fs::path& destination, std::string* output = nullptr) {
+  int extractAnsi(const fs::path& archive, const fs::path& destination, std::string* output = nullptr,
+                  HWND owner = nullptr) {
     const std::string line = " e \"" + ansi(archive.wstring()) + "\" \"" + ansi(destination.wstring()) + "\\\"";
     std::string buffer(1024, '\0');
-    const int code = unlha_(nullptr, line.c_str(), buffer.data(), 1024);
+    const int code = unlha_(owner, line.c_str(), buffer.data(), 1024);
     if (output) *output = buffer.c_str();
     return code;
   }
@@ -202,15 +205,23 @@ TEST_F(Unlha32, AsksBeforeReplacingAFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(destination), fs::directory_iterator()), 3);
 }
 
-TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
-  ScratchFolder scratch;
-  constexpr int kMany = 10000;  // each a file to create: long enough to cancel in the middle
+constexpr int kMany = 10000;  // each a file to create: long enough to cancel in the middle
+
+// big.lzh: a.txt, which replaces one already in out/, then kMany small files;
+// returns the archive's path.
+fs::path longExtraction(const ScratchFolder& scratch) {
   std::vector<std::string> members = {level0({"a.txt", "new a"})};
   for (int i = 0; i < kMany; ++i) members.push_back(level2({"many/" + std::to_string(i) + ".txt", "content " + std::to_string(i)}));
-  const fs::path archive = write(scratch.path() / "big.lzh", lzh_test::archive(members));
+  fs::create_directories(scratch.path() / "out");
+  std::ofstream(scratch.path() / "out" / "a.txt", std::ios::binary) << "old a";
+  std::ofstream(scratch.path() / "big.lzh", std::ios::binary) << lzh_test::archive(members);
+  return scratch.path() / "big.lzh";
+}
+
+TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
+  ScratchFolder scratch;
+  const fs::path archive = longExtraction(scratch);
   const fs::path destination = scratch.path() / "out";
-  fs::create_directories(destination);
-  write(destination / "a.txt", "old a");
   // The question is answered only after the extraction has run longer than its quiet
   // time (300 ms from the start), so the progress window shows at the next member
   // however fast the machine: the pause is a lower bound, not a guess at speed.
@@ -226,6 +237,26 @@ TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
     EXPECT_EQ(readFile(entry.path()), "content " + stem) << "a member left behind unfinished: " << entry.path();
   }
   EXPECT_LT(extracted, kMany);
+}
+
+// The question, the progress window and the failure message all belong to the
+// caller's window, which is usable again once the call returns.
+TEST_F(Unlha32, ItsDialogsBelongToTheCallersWindow) {
+  ScratchFolder scratch;
+  OwnerWindow caller;
+  const fs::path destination = scratch.path() / "out";
+  {
+    DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
+    EXPECT_EQ(extractAnsi(longExtraction(scratch), destination, nullptr, caller.get()), 0x8020);
+    ASSERT_TRUE(user.finished());
+    EXPECT_EQ(user.owners(), (std::vector<HWND>{caller.get(), caller.get()}));
+  }
+  EXPECT_TRUE(IsWindowEnabled(caller.get()));
+
+  DialogAnswerer user("UNLHA32.DLL", {{"missing.lzh", IDOK}});
+  EXPECT_EQ(extractAnsi(scratch.path() / "missing.lzh", destination, nullptr, caller.get()), 0x8018);
+  ASSERT_TRUE(user.finished());
+  EXPECT_EQ(user.owners(), std::vector<HWND>{caller.get()});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "base/library_function_win32.h"
 #include "support/dialog_answerer_win32.h"
+#include "support/owner_window_win32.h"
 #include "support/scratch_folder_win32.h"
 #include "zip/zip_builder.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using testing_support::ansi;
 using testing_support::DialogAnswerer;
+using testing_support::OwnerWindow;
 using testing_support::pathOf;
 using testing_support::readFile;
 using testing_support::ScratchFolder;
@@ -60,9 +62,9 @@ class UnZip32 : public ::testing::Test {
     return function;
   }
 
-  static int unzip(const std::string& line, std::string* output = nullptr) {
+  static int unzip(const std::string& line, std::string* output = nullptr, HWND owner = nullptr) {
     std::string buffer(4096, '\0');
-    const int code = get<UnZipFunction>("UnZip")(nullptr, line.c_str(), buffer.data(), 4096);
+    const int code = get<UnZipFunction>("UnZip")(owner, line.c_str(), buffer.data(), 4096);
     if (output) *output = buffer.c_str();
     return code;
   }
@@ -220,6 +222,34 @@ TEST_F(UnZip32, ASkippedMemberIsReportedBySkipCodeWithoutAMessage) {
     EXPECT_EQ(user.seen().size(), c.answers.size()) << "no message beyond the questions: " << user.seen().back();
     EXPECT_EQ(readFile(destination / "c.txt"), c.c);
   }
+}
+
+// The question, the progress window and the failure message all belong to the
+// caller's window, which is usable again once the call returns.
+TEST_F(UnZip32, ItsDialogsBelongToTheCallersWindow) {
+  ScratchFolder scratch;
+  OwnerWindow caller;
+  std::vector<Member> members{{"a.txt", "new a"}};
+  // Each a file to create: long enough to cancel in the middle.
+  for (int i = 0; i < 10000; ++i) members.push_back({"many/" + std::to_string(i) + ".txt", "content"});
+  const fs::path archive = write(scratch.path() / "big.zip", zip_testing::build(members));
+  const fs::path destination = scratch.path() / "out";
+  fs::create_directories(destination);
+  write(destination / "a.txt", "old a");
+  {
+    // The question is answered after the quiet time (300 ms from the start), so the
+    // progress window shows at the next member.
+    DialogAnswerer user("UNZIP32.DLL", {{"上書きしますか？\na.txt", 201 /* overwrite */, 500}, {"展開中: big.zip", IDCANCEL}});
+    EXPECT_EQ(unzip(extractLine(archive, destination), nullptr, caller.get()), 0x8020);
+    ASSERT_TRUE(user.finished());
+    EXPECT_EQ(user.owners(), (std::vector<HWND>{caller.get(), caller.get()}));
+  }
+  EXPECT_TRUE(IsWindowEnabled(caller.get()));
+
+  DialogAnswerer user("UNZIP32.DLL", {{"missing.zip", IDOK}});
+  EXPECT_EQ(unzip(extractLine(scratch.path() / "missing.zip", destination), nullptr, caller.get()), 0x8018);
+  ASSERT_TRUE(user.finished());
+  EXPECT_EQ(user.owners(), std::vector<HWND>{caller.get()});
 }
 
 TEST_F(UnZip32, ListsSearchesAndChecksArchives) {
