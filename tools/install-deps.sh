@@ -6,7 +6,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xdotool x11-utils x11-xserver-utils imagemagick xclip fonts-ipafont-gothic locales
-  zip unzip p7zip-full libarchive-tools lhasa jlha-utils libjlha-java default-jdk-headless python3
+  zip unzip p7zip-full libarchive-tools lhasa jlha-utils libjlha-java default-jdk-headless python3 libdeflate-dev
 )
 missing=()
 for p in "${packages[@]}"; do
