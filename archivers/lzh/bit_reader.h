@@ -90,6 +90,10 @@ class LocalBits {
     owner_.next_ = next_;
   }
 
+  // Bytes that refills may take before the slow path is due.
+  std::size_t readyBytes() const { return next_ < limit_ ? static_cast<std::size_t>(limit_ - next_) : 0; }
+  // A refill for a loop that checked readyBytes() for all of its refills at once.
+  void refillUnchecked() { loadWord(next_, bits_, count_); }
   void refill() {
     if (next_ > limit_) {
       store();

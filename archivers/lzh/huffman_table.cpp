@@ -4,6 +4,10 @@
 
 namespace lzh {
 
+std::uint32_t HuffmanTable::leaf(unsigned symbol, unsigned length) {
+  return kValid | (symbol < 256 ? kByte : 0) | length | (symbol << kSymbolShift);
+}
+
 HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits)
     : symbols_(symbols),
       rootBits_(rootBits),
@@ -11,7 +15,7 @@ HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits)
       entries_((1u << rootBits) + (std::min(1u << rootBits, symbols) << (kMaxLength - rootBits))) {}
 
 void HuffmanTable::setSingle(unsigned symbol) {
-  std::fill_n(entries_.begin(), 1u << rootBits_, kValid | (symbol << kSymbolShift));
+  std::fill_n(entries_.begin(), 1u << rootBits_, leaf(symbol, 0));
 }
 
 bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
@@ -44,7 +48,7 @@ bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
     const unsigned length = lengths[s];
     if (length == 0) continue;
     const unsigned code = nextCode[length]++;
-    const std::uint32_t entry = kValid | length | (s << kSymbolShift);
+    const std::uint32_t entry = leaf(s, length);
     if (length <= root) {
       std::fill_n(entries_.begin() + (code << (root - length)), 1u << (root - length), entry);
       continue;

@@ -43,6 +43,17 @@ class HuffmanTable {
       in.consume(entry & kLengthMask);
       return (entry & kValid) ? static_cast<int>(entry >> kSymbolShift) : kInvalid;
     }
+
+    // Takes a symbol below 256 whose whole code lies in the root bits and
+    // writes it as a byte at out; false (nothing taken) for any other code.
+    template <typename Bits>
+    bool takeByte(Bits& in, std::uint8_t*& out) const {
+      const std::uint32_t entry = entries[in.peek(rootBits)];
+      if (!(entry & kByte)) return false;
+      in.consume(entry & kLengthMask);
+      *out++ = static_cast<std::uint8_t>(entry >> kSymbolShift);
+      return true;
+    }
   };
   View view() const { return {entries_.data(), rootBits_}; }
 
@@ -50,7 +61,10 @@ class HuffmanTable {
   static constexpr std::uint32_t kLengthMask = 0x1F;
   static constexpr std::uint32_t kValid = 0x20;
   static constexpr std::uint32_t kLink = 0x40;
+  static constexpr std::uint32_t kByte = 0x80;  // a valid entry of a symbol below 256
   static constexpr unsigned kSymbolShift = 8;
+
+  static std::uint32_t leaf(unsigned symbol, unsigned length);
 
   unsigned symbols_;  // the most the table has room for
   unsigned rootBits_;

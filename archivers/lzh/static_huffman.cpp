@@ -93,17 +93,63 @@ class BlockReader {
   Workspace& workspace_;
 };
 
+// A match or literal decodes from at most 16 + 16 + 19 bits, so one refill
+// (at least 56 bits, at most 7 bytes taken) serves a whole symbol.
+constexpr std::size_t kMaxSymbolBytes = 7;
+constexpr std::size_t kMaxMatchLength = 256;
+
+struct Codes {
+  HuffmanTable::View literals;
+  HuffmanTable::View positions;
+  std::size_t history;
+};
+
+// Decodes one symbol from refilled bits to cursor; with cut, a match stops at
+// limit. Returns the new cursor, or nullptr for a corrupt code.
+template <bool cut>
+inline std::uint8_t* decodeSymbol(LocalBits& bits, std::uint8_t* cursor, const std::uint8_t* limit, const Codes& codes) {
+  const int symbol = codes.literals.decode(bits);
+  if (symbol < 256) {
+    if (symbol < 0) return nullptr;
+    *cursor = static_cast<std::uint8_t>(symbol);
+    return cursor + 1;
+  }
+  std::size_t length = static_cast<std::size_t>(symbol - kMatchOffset);
+  int position = codes.positions.decode(bits);
+  if (position < 0) return nullptr;
+  if (position > 1) {
+    const unsigned extra = static_cast<unsigned>(position - 1);
+    position = static_cast<int>((1u << extra) + bits.peek(extra));
+    bits.consume(extra);
+  }
+  const std::size_t distance = static_cast<std::size_t>(position) + 1;
+  if (distance > codes.history) return nullptr;
+  if (cut) length = std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor));
+  return archiver::copyMatch(cursor, distance, length);
+}
+
+// Decodes count symbols with no bounds checks: the caller made sure that
+// count longest matches fit before stop and count refills before the input's
+// refill limit.
+std::uint8_t* decodeRun(std::size_t count, LocalBits& bits, std::uint8_t* cursor, const Codes& codes) {
+  do {
+    bits.refillUnchecked();
+    if (codes.literals.takeByte(bits, cursor)) continue;
+    cursor = decodeSymbol<false>(bits, cursor, nullptr, codes);
+    if (!cursor) return nullptr;
+  } while (--count > 0);
+  return cursor;
+}
+
 }  // namespace
 
 DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWindow& out, Workspace& workspace) {
   BlockReader blocks(method, in, workspace);
-  const HuffmanTable::View literals = workspace.literals.view();
-  const HuffmanTable::View positions = workspace.positions.view();
-  const std::size_t history = out.historySize();
+  const Codes codes{workspace.literals.view(), workspace.positions.view(), out.historySize()};
   std::uint8_t* cursor = out.cursor();
   std::uint8_t* stop = out.stop();
   std::uint8_t* limit = out.copyLimit();
-  unsigned blockLeft = 0;
+  std::size_t blockLeft = 0;
   LocalBits bits(in);
   for (;;) {
     if (cursor >= stop) {
@@ -118,25 +164,18 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
       bits.load();
       if (!tablesRead) return in.exhausted() ? DecodeResult::Truncated : DecodeResult::Corrupt;
     }
-    --blockLeft;
-    bits.refill();
-    const int symbol = literals.decode(bits);
-    if (symbol < 256) {
-      if (symbol < 0) return DecodeResult::Corrupt;
-      *cursor++ = static_cast<std::uint8_t>(symbol);
-      continue;
+    // Symbols that surely fit both buffers are decoded without checks, the rest one at a time.
+    std::size_t run = std::min({blockLeft, static_cast<std::size_t>(stop - cursor) / kMaxMatchLength,
+                                bits.readyBytes() / kMaxSymbolBytes});
+    if (run > 0) {
+      cursor = decodeRun(run, bits, cursor, codes);
+    } else {
+      run = 1;
+      bits.refill();
+      cursor = decodeSymbol<true>(bits, cursor, limit, codes);
     }
-    const std::size_t length = static_cast<std::size_t>(symbol - kMatchOffset);
-    int position = positions.decode(bits);
-    if (position < 0) return DecodeResult::Corrupt;
-    if (position > 1) {
-      const unsigned extra = static_cast<unsigned>(position - 1);
-      position = static_cast<int>((1u << extra) + bits.peek(extra));
-      bits.consume(extra);
-    }
-    const std::size_t distance = static_cast<std::size_t>(position) + 1;
-    if (distance > history) return DecodeResult::Corrupt;
-    cursor = archiver::copyMatch(cursor, distance, std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor)));
+    if (!cursor) return DecodeResult::Corrupt;
+    blockLeft -= run;
   }
 }
 

@@ -83,3 +83,36 @@ TEST(HuffmanTable, RefusesAmbiguousCodesAndMarksUnusedOnesInvalid) {
   table.setSingle(3);
   EXPECT_EQ(decodeAll(table, "", 2), (std::vector<int>{3, 3}));
 }
+
+TEST(HuffmanTable, TakesAsBytesOnlyWholeRootCodesOfSymbolsBelow256) {
+  // Symbol 65 ('A'): 0; symbol 300: 10; symbol 66 ('B'): 110; symbol 67 ('C'): 1110 (past a two-bit root); 1111 unused.
+  std::vector<std::uint8_t> lengths(301, 0);
+  lengths[65] = 1;
+  lengths[300] = 2;
+  lengths[66] = 3;
+  lengths[67] = 4;
+  lzh::HuffmanTable table(301, 3);
+  ASSERT_TRUE(table.build(lengths.data(), 301));
+  lzh_test::BitWriter writer;
+  writer.put(0b0, 1).put(0b110, 3).put(0b10, 2).put(0b1110, 4).put(0b1111, 4);
+  const std::string bytes = writer.bytes();
+  const auto file = lzh::memoryFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  lzh::BitReader in(*file, 0, bytes.size());
+  std::uint8_t out[4] = {};
+  std::uint8_t* cursor = out;
+  const lzh::HuffmanTable::View view = table.view();
+  in.refill();
+  ASSERT_TRUE(view.takeByte(in, cursor));
+  ASSERT_TRUE(view.takeByte(in, cursor));
+  EXPECT_EQ(std::string(out, cursor), "AB");
+  // A symbol of 256 or more, a code longer than the root and an unused code are left to decode().
+  for (const int symbol : {300, 67, lzh::HuffmanTable::kInvalid}) {
+    EXPECT_FALSE(view.takeByte(in, cursor));
+    EXPECT_EQ(cursor, out + 2);
+    EXPECT_EQ(view.decode(in), symbol);
+  }
+
+  table.setSingle(90);
+  EXPECT_TRUE(table.view().takeByte(in, cursor));
+  EXPECT_EQ(out[2], 90);
+}
