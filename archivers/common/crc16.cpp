@@ -2,6 +2,11 @@
 
 #include <array>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define CRC16_FOLDING 1
+#include "clmul_fold.h"
+#endif
+
 namespace archiver {
 namespace {
 
@@ -26,9 +31,7 @@ constexpr SlicedTables makeTables() {
 
 constexpr SlicedTables kTables = makeTables();
 
-}  // namespace
-
-std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+std::uint16_t tableCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
   unsigned value = crc;
   while (size >= kSlices) {
     value ^= data[0] | (data[1] << 8);
@@ -40,6 +43,63 @@ std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* data, std::size
   }
   while (size--) value = (value >> 8) ^ kTables[0][(value ^ *data++) & 0xFF];
   return static_cast<std::uint16_t>(value);
+}
+
+#ifdef CRC16_FOLDING
+
+// Carry-less multiplication folds four 16-byte blocks at a time into blocks
+// with the same remainder further along the data; the last folded block goes
+// through the tables. A loaded block holds the data bit-reflected, so a
+// multiplier is a power of x modulo the polynomial, reflected in 64 bits and
+// one degree lower, the product of two reflected values being one bit short.
+constexpr std::uint64_t powerOfX(unsigned degree) {
+  std::uint64_t value = 1;
+  for (unsigned i = 0; i < degree; ++i) {
+    value <<= 1;
+    if (value & 0x10000) value ^= 0x18005;  // x^16 + x^15 + x^2 + 1
+  }
+  return value;
+}
+
+constexpr std::uint64_t reflect64(std::uint64_t value) {
+  std::uint64_t reflected = 0;
+  for (int bit = 0; bit < 64; ++bit, value >>= 1) reflected = (reflected << 1) | (value & 1);
+  return reflected;
+}
+
+// Multipliers that carry the low and the high half of a block the given bits further.
+struct Fold {
+  long long low, high;
+};
+constexpr Fold foldBy(unsigned bits) {
+  return {static_cast<long long>(reflect64(powerOfX(bits + 63))), static_cast<long long>(reflect64(powerOfX(bits - 1)))};
+}
+
+// size: at least 64.
+ARCHIVER_CLMUL std::uint16_t foldedCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+  constexpr Fold by64 = foldBy(512), by16 = foldBy(128);
+  const __m128i first = _mm_xor_si128(clmul::load(data), _mm_cvtsi32_si128(crc));
+  const __m128i folded = clmul::foldLanes(first, data, size, _mm_set_epi64x(by64.high, by64.low),
+                                          _mm_set_epi64x(by16.high, by16.low));
+  alignas(16) std::uint8_t block[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(block), folded);
+  return tableCrc(tableCrc(0, block, sizeof block), data, size);
+}
+
+bool canFold() {
+  static const bool yes = __builtin_cpu_supports("pclmul");
+  return yes;
+}
+
+#endif
+
+}  // namespace
+
+std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+#ifdef CRC16_FOLDING
+  if (size >= 64 && canFold()) return foldedCrc(crc, data, size);
+#endif
+  return tableCrc(crc, data, size);
 }
 
 }  // namespace archiver

@@ -7,7 +7,7 @@
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define ZIP_CRC_FOLDING 1
-#include <immintrin.h>
+#include "common/clmul_fold.h"
 #endif
 
 namespace zip {
@@ -29,11 +29,8 @@ std::uint32_t zlibCrc(std::uint32_t crc, Bytes block) {
 // polynomial (bit-reflected), with the polynomial and its quotient last.
 #define ZIP_CLMUL __attribute__((target("pclmul,sse4.1")))
 
-ZIP_CLMUL inline __m128i load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-
-ZIP_CLMUL inline __m128i fold(__m128i x, __m128i k, __m128i next) {
-  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00), _mm_clmulepi64_si128(x, k, 0x11)), next);
-}
+using archiver::clmul::fold;
+using archiver::clmul::load;
 
 // length: at least 64, a multiple of 16.
 ZIP_CLMUL std::uint32_t foldedCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
@@ -42,17 +39,8 @@ ZIP_CLMUL std::uint32_t foldedCrc(std::uint32_t crc, const std::uint8_t* data, s
   const __m128i by4 = _mm_set_epi64x(0, 0x163cd6124);
   const __m128i barrett = _mm_set_epi64x(0x1f7011641, 0x1db710641);
   const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
-  __m128i x1 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(~crc)));
-  __m128i x2 = load(data + 16);
-  __m128i x3 = load(data + 32);
-  __m128i x4 = load(data + 48);
-  for (data += 64, length -= 64; length >= 64; data += 64, length -= 64) {
-    x1 = fold(x1, by64, load(data));
-    x2 = fold(x2, by64, load(data + 16));
-    x3 = fold(x3, by64, load(data + 32));
-    x4 = fold(x4, by64, load(data + 48));
-  }
-  x1 = fold(fold(fold(x1, by16, x2), by16, x3), by16, x4);
+  const __m128i first = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(~crc)));
+  __m128i x1 = archiver::clmul::foldLanes(first, data, length, by64, by16);
   for (; length >= 16; data += 16, length -= 16) x1 = fold(x1, by16, load(data));
   x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, by16, 0x10), _mm_srli_si128(x1, 8));
   x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), by4, 0x00), _mm_srli_si128(x1, 4));

@@ -32,3 +32,19 @@ TEST(Crc16, MatchesTheCheckValueAndABitwiseReferenceAtEveryLengthAndSplit) {
     EXPECT_EQ(archiver::crc16Update(first, part.data() + split, length - split), bitwiseCrc16(part)) << length;
   }
 }
+
+TEST(Crc16, LongBlocksAgreeWithTheBitwiseReferenceWhateverTheirLengthAndStart) {
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> data(70000);
+  for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+  for (const std::size_t length : {64u, 65u, 79u, 127u, 128u, 191u, 255u, 256u, 257u, 1000u, 4099u, 69997u}) {
+    for (const std::size_t start : {0u, 1u, 3u}) {
+      const std::vector<std::uint8_t> part(data.begin() + static_cast<long>(start),
+                                           data.begin() + static_cast<long>(start + length));
+      EXPECT_EQ(archiver::crc16Update(0, part.data(), part.size()), bitwiseCrc16(part)) << length << " " << start;
+      // A running CRC carried into a long block.
+      const auto head = archiver::crc16Update(0, part.data(), 5);
+      EXPECT_EQ(archiver::crc16Update(head, part.data() + 5, length - 5), bitwiseCrc16(part)) << length << " " << start;
+    }
+  }
+}
