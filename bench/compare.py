@@ -8,7 +8,7 @@ Cells read "wall/cpu" in MB/s of unpacked data (cpu: user + system time).
 Ratios are the fastest peer's median time over ours (above 1: ours is faster),
 for wall and for CPU time; "ceiling" is our printing speed over the in-memory
 inflate speed the ceiling command prints (by wall and by CPU time). RSS is our
-highest peak in MiB.
+peak resident memory in MiB, from one more run.
 
   compare.py --rounds N --ours FOLDER PRINT [--peer NAME FOLDER PRINT]...
              [--ceiling COMMAND] ARCHIVE...
@@ -17,8 +17,16 @@ Commands are argument templates in which {archive} stands for the archive's path
 import argparse, math, os, shlex, shutil, statistics, subprocess, sys, tempfile, time
 
 
+def peak_kib(argv, cwd):
+    """Peak RSS in KiB of one more run under /usr/bin/time: a child forked from
+    Python would count Python's own pages too."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        run(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv, cwd)
+        return int(report.read().split()[-1] or 0)
+
+
 def run(argv, cwd):
-    """Wall seconds, CPU seconds and peak RSS in KiB of one run; NaN times when it fails."""
+    """Wall seconds and CPU seconds of one run; NaN when it fails."""
     start = time.perf_counter()
     pid = os.fork()
     if pid == 0:
@@ -33,8 +41,8 @@ def run(argv, cwd):
     _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
     if os.waitstatus_to_exitcode(status) != 0:
-        return math.nan, math.nan, 0
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+        return math.nan, math.nan
+    return wall, usage.ru_utime + usage.ru_stime
 
 
 def unpacked_mb(ours_print, archive):
@@ -48,18 +56,19 @@ def expand(template, archive):
 
 
 def measure(tools, archive, mode, rounds, scratch):
-    """Per tool: lists of wall and CPU times, and the highest peak RSS."""
-    result = {name: ([], [], 0) for name in tools}
+    """Per tool: lists of wall and CPU times; and our peak RSS in KiB."""
+    result = {name: ([], []) for name in tools}
     for _ in range(rounds):
         for name, commands in tools.items():
             folder = tempfile.mkdtemp(dir=scratch)
-            wall, cpu, rss = run(expand(commands[mode], archive), folder)
+            wall, cpu = run(expand(commands[mode], archive), folder)
             shutil.rmtree(folder)
-            walls, cpus, peak = result[name]
-            walls.append(wall)
-            cpus.append(cpu)
-            result[name] = (walls, cpus, max(peak, rss))
-    return result
+            result[name][0].append(wall)
+            result[name][1].append(cpu)
+    folder = tempfile.mkdtemp(dir=scratch)
+    peak = peak_kib(expand(tools["ours"][mode], archive), folder)
+    shutil.rmtree(folder)
+    return result, peak
 
 
 def ceiling_mb_s(template, archive):
@@ -68,8 +77,9 @@ def ceiling_mb_s(template, archive):
     return tuple(float(x) for x in out.split()[:2])
 
 
-def report(label, size, times, ceiling):
-    med = {name: (statistics.median(w), statistics.median(c)) for name, (w, c, _) in times.items()}
+def report(label, size, measured, ceiling):
+    times, peak = measured
+    med = {name: (statistics.median(w), statistics.median(c)) for name, (w, c) in times.items()}
     rate = lambda t: f"{size / t:.0f}" if t == t and t > 0 else "fail"
     cells = " ".join(f"{rate(w) + '/' + rate(c):>11}" for w, c in med.values())
     peers = [v for name, v in med.items() if name != "ours"]
@@ -77,7 +87,7 @@ def report(label, size, times, ceiling):
     ours_wall, ours_cpu = med["ours"]
     ratios = f"{best(0) / ours_wall:6.2f}x {best(1) / ours_cpu:6.2f}x" if peers else f"{'':7} {'':7}"
     tail = f" {size / ours_wall / ceiling[0]:5.2f}/{size / ours_cpu / ceiling[1]:.2f}" if ceiling else f" {'':10}"
-    print(f"{label:<24} {size:7.1f} {cells} {ratios}{tail} {times['ours'][2] / 1024:6.1f}", flush=True)
+    print(f"{label:<24} {size:7.1f} {cells} {ratios}{tail} {peak / 1024:6.1f}", flush=True)
 
 
 def main():
