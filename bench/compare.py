@@ -103,7 +103,7 @@ def main():
     try:
         print(f"{'archive / mode':<24} {'MB':>7} " + " ".join(f"{name:>11}" for name in tools) +
               f" {'ratio':>7} {'cpu':>7} {'ceiling':>10} {'RSS':>6}")
-        for archive in args.archives:
+        for archive in map(os.path.abspath, args.archives):  # the tools run in other folders
             size = unpacked_mb(expand(args.ours[1], archive), archive)
             name = os.path.basename(archive)
             report(f"{name} folder", size, measure(tools, archive, 0, args.rounds, scratch), None)
