@@ -2,7 +2,8 @@
 # Reading a ZIP that has no central directory, whose one stored member ends in an
 # unsigned data descriptor: the reader must find the member's end by looking at
 # every position once. Prints the median time of `tarvolin-extract -l` beside the
-# median time of reading the same file with `cat`, and their ratio.
+# median time of reading the same file with `cat`, and their ratio, in wall and
+# in processor time.
 #   bench/zip_no_directory.sh [size in MiB] [rounds]    (defaults 100 and 5)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,18 +31,25 @@ with open(path, "wb") as out:
 PY
 
 python3 - "$rounds" "$build/bin/tarvolin-extract" "$archive" <<'PY'
-import statistics, subprocess, sys, time
+import resource, statistics, subprocess, sys, time
 rounds, ours, archive = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 
+# Wall time, and the processor time the command used: on a busy machine the
+# wall time also counts the wait for a processor.
 def timed(command):
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     start = time.perf_counter()
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return wall, (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
 
 plain, listing = [], []
 for _ in range(rounds):
     plain.append(timed(["cat", archive]))
     listing.append(timed([ours, "-l", archive]))
-p, l = statistics.median(plain), statistics.median(listing)
-print(f"plain read {p:.3f} s, listing without a central directory {l:.3f} s, ratio {l / p:.2f}")
+for index, what in ((0, "wall"), (1, "processor")):
+    p = statistics.median(t[index] for t in plain)
+    l = statistics.median(t[index] for t in listing)
+    print(f"{what} time: plain read {p:.3f} s, listing without a central directory {l:.3f} s, ratio {l / p:.2f}")
 PY

@@ -4,6 +4,7 @@
 
 #include "checksum.h"
 #include "inflate.h"
+#include "lzma.h"
 
 namespace zip {
 namespace {
@@ -12,13 +13,36 @@ using archiver::MemberStatus;
 
 constexpr std::uint64_t kLargeMember = 4 * 1024 * 1024;
 constexpr std::uint64_t kProgressStep = 1024 * 1024;
+constexpr std::uint64_t kWrap = std::uint64_t{1} << 32;
+
+// The most a self-ending stream can produce from what is left of the archive: a
+// longest match costs at least two bits (Deflate: 258 bytes), or 18 with Deflate64's
+// 16 extra length bits (65538 bytes).
+std::uint64_t mostOutput(const Entry& entry, std::uint64_t input) {
+  const std::uint64_t perByte = entry.dataMethod() == kDeflate ? 1032 : 29128;
+  return input > UINT64_MAX / perByte ? UINT64_MAX : input * perByte;
+}
+
+// Where the output may end: at the declared size, or, for a deflated member whose
+// size field has 32 bits, also 4 GiB, 8 GiB, … beyond it when the stream goes on
+// and the data could hold that much (a writer without ZIP64 kept the low 32 bits).
+struct OutputEnds {
+  std::uint64_t declared = 0;
+  std::uint64_t ceiling = 0;
+};
+
+OutputEnds outputEnds(const Entry& entry, std::uint64_t input, bool encrypted) {
+  const bool inflated = entry.dataMethod() == kDeflate || entry.dataMethod() == kDeflate64;
+  if (!inflated || !entry.narrowSize || encrypted) return {entry.size, entry.size};
+  return {entry.size, std::max(entry.size, mostOutput(entry, input))};
+}
 
 // Counts and checksums what the decoder produces and refuses to pass the declared
 // size. Large deflated members are checksummed and written on a second thread.
 class CheckedOutput {
  public:
-  CheckedOutput(std::uint64_t limit, archiver::ByteSink& sink, BackgroundWriter* behind, const MemberProgress* progress)
-      : limit_(limit), sink_(sink), behind_(behind), progress_(progress) {
+  CheckedOutput(OutputEnds ends, archiver::ByteSink& sink, BackgroundWriter* behind, const MemberProgress* progress)
+      : limit_(ends.declared), ceiling_(ends.ceiling), sink_(sink), behind_(behind), progress_(progress) {
     if (behind_) behind_->start(sink_);
   }
   ~CheckedOutput() { settle(); }
@@ -26,6 +50,7 @@ class CheckedOutput {
   CheckedOutput& operator=(const CheckedOutput&) = delete;
 
   bool operator()(Bytes block) {
+    while (block.size() > limit_ - total_ && ceiling_ >= kWrap && limit_ <= ceiling_ - kWrap) limit_ += kWrap;
     if (block.size() > limit_ - total_) {
       overflow_ = true;
       return false;
@@ -50,6 +75,8 @@ class CheckedOutput {
   }
 
   std::uint64_t total() const { return total_; }
+  // The declared size, or the one 4 GiB steps beyond it that the output reached.
+  std::uint64_t expected() const { return limit_; }
   std::uint32_t crc() const { return crc_; }
   bool overflow() const { return overflow_; }
   bool cancelled() const { return cancelled_; }
@@ -58,6 +85,7 @@ class CheckedOutput {
 
  private:
   std::uint64_t limit_;
+  std::uint64_t ceiling_;
   archiver::ByteSink& sink_;
   BackgroundWriter* behind_;
   const MemberProgress* progress_;
@@ -91,6 +119,7 @@ StreamResult decodeStream(const Entry& entry, ChunkReader& data, bool cut, Check
   switch (entry.dataMethod()) {
     case kStored: return copyStored(data, cut, output);
     case kDeflate: return inflateDeflate(data, sink);
+    case kLzma: return decodeLzma(data, sink, entry.size, (entry.flags & kLzmaEndMarker) != 0);
     default: return inflateDeflate64(data, sink);
   }
 }
@@ -106,7 +135,7 @@ MemberResult judge(const Entry& entry, const StreamResult& result, const Checked
     case StreamStatus::Ended: break;
   }
   if (output.refused()) return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"};
-  if (output.total() != entry.size) return {MemberStatus::Corrupt, "smaller than declared / 宣言より小さいデータ"};
+  if (output.total() != output.expected()) return {MemberStatus::Corrupt, "smaller than declared / 宣言より小さいデータ"};
   if (checkCrc && output.crc() != entry.crc) return {MemberStatus::CrcMismatch, "CRC-32 mismatch / CRC-32 が一致しません"};
   return {};
 }
@@ -147,7 +176,7 @@ std::string methodName(std::uint16_t method) {
     case kDeflate: return "Deflate";
     case kDeflate64: return "Deflate64";
     case 12: return "BZip2";
-    case 14: return "LZMA";
+    case kLzma: return "LZMA";
     case 93: return "Zstd";
     case 95: return "XZ";
     case 98: return "PPMd";
@@ -161,7 +190,7 @@ std::optional<MemberResult> refusal(const Entry& entry) {
   if (entry.method == kAes && !entry.encrypted())
     return MemberResult{MemberStatus::Corrupt, "AES member not marked encrypted / 暗号化の印がない AES 格納ファイル"};
   const std::uint16_t method = entry.dataMethod();
-  if (method != kStored && method != kDeflate && method != kDeflate64)
+  if (method != kStored && method != kDeflate && method != kDeflate64 && method != kLzma)
     return MemberResult{MemberStatus::UnsupportedMethod, "unsupported method / 未対応の圧縮方式: " + methodName(method)};
   if (entry.overlapping) return MemberResult{MemberStatus::Corrupt, "overlaps another member / 他の格納ファイルと重なっています"};
   return std::nullopt;
@@ -176,9 +205,10 @@ MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSin
   const std::uint64_t available = archive.size() - range.start;
   const bool cut = range.length > available;
   std::optional<DecryptingSource> decrypted;
-  Source& input = cipher ? decrypted.emplace(archive, *cipher, range.start) : archive;
-  ChunkReader data(input, range.start, std::min(range.length, available));
-  CheckedOutput output(entry.size, sink, writerFor(entry, behind), progress);
+  Source& source = cipher ? decrypted.emplace(archive, *cipher, range.start) : archive;
+  const std::uint64_t input = std::min(range.length, available);
+  ChunkReader data(source, range.start, input);
+  CheckedOutput output(outputEnds(entry, input, cipher != nullptr), sink, writerFor(entry, behind), progress);
   const StreamResult result = decodeStream(entry, data, cut, output);
   output.settle();
   const MemberResult verdict = judge(entry, result, output, !cipher || cipher->checksCrc());

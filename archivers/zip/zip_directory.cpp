@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checksum.h"
+#include "signature_scan.h"
 #include "inflate.h"
 #include "zip_time.h"
 
@@ -188,11 +189,20 @@ std::optional<std::uint64_t> findEndSignature(Bytes archive) {
   return loose;
 }
 
+// With data in front of the archive the locator's offset runs short; the record
+// then lies right before the locator, as every writer puts it.
+std::uint64_t zip64EndBefore(Bytes archive, std::uint64_t locator) {
+  if (locator < kZip64EndSize) return archive.size();
+  const std::uint64_t record = locator - kZip64EndSize;
+  return le64(archive.data() + record + 4) == kZip64EndSize - 12 ? record : archive.size();
+}
+
 void applyZip64End(Bytes archive, std::uint64_t endPosition, EndRecord& end) {
   if (endPosition < kZip64LocatorSize) return;
   const std::uint64_t locator = endPosition - kZip64LocatorSize;
   if (!signatureAt(archive, locator, kZip64LocatorSignature)) return;
-  const std::uint64_t record = le64(archive.data() + locator + 8);
+  std::uint64_t record = le64(archive.data() + locator + 8);
+  if (!signatureAt(archive, record, kZip64EndSignature)) record = zip64EndBefore(archive, locator);
   if (!signatureAt(archive, record, kZip64EndSignature) || !fits(archive, record, kZip64EndSize)) return;
   FieldReader field(slice(archive, record + 24, kZip64EndSize - 24));
   field.skip(8);
@@ -216,9 +226,11 @@ std::optional<EndRecord> readEndRecord(Bytes archive) {
   return end;
 }
 
-// Self-extracting archives have a program in front, so stored offsets run short by its size.
+// Self-extracting archives have a program in front, so stored offsets run short by its
+// size: the distance between where the central directory lies, right before the end
+// records, and where it says it lies.
 std::uint64_t prefixLength(Bytes archive, const EndRecord& end) {
-  if (signatureAt(archive, end.directoryOffset, kCentralSignature) || end.directorySize > end.position) return 0;
+  if (end.directorySize > end.position) return 0;
   const std::uint64_t actual = end.position - end.directorySize;
   return actual > end.directoryOffset && signatureAt(archive, actual, kCentralSignature) ? actual - end.directoryOffset
                                                                                          : 0;
@@ -245,6 +257,7 @@ std::optional<Entry> readCentralHeader(Bytes archive, std::uint64_t& offset, std
   const Saturated saturated{entry.size == kSaturated32, entry.packedSize == kSaturated32,
                             localOffset == kSaturated32};
   ExtraFields extras = readExtras(slice(archive, nameOffset + nameLength, extraLength), entry, saturated);
+  entry.narrowSize = !saturated.size;
   if (!saturated.offset) extras.localOffset = localOffset;
   chooseTime(entry, extras);
   readAttributes(entry, madeBy, external);
@@ -364,12 +377,15 @@ std::optional<std::uint64_t> measureData(Bytes archive, const LocalHeader& local
   RunningCrc crc(rest);
   RunningCrc* stored = !entry.encrypted() && entry.method == kStored ? &crc : nullptr;
   // A close look only where a descriptor could start: at its signature, or where
-  // the low half of an unsigned one's size names the distance.
-  const std::uint8_t* data = rest.data();
-  for (std::uint64_t pos = 0; pos + 12 <= rest.size(); ++pos) {
-    const bool candidate =
-        le32(data + pos) == kDescriptorSignature || (stored && le32(data + pos + 4) == static_cast<std::uint32_t>(pos));
-    if (candidate && descriptorAt(rest, pos, stored)) return pos;
+  // the low half of an unsigned one's size names the distance. Stored data is
+  // summed block by block right after its search, while it is in the cache.
+  constexpr std::uint64_t kBlock = 256 * 1024;
+  for (std::uint64_t from = 0; from < rest.size(); from += kBlock) {
+    const std::uint64_t to = std::min<std::uint64_t>(from + kBlock, rest.size());
+    for (auto pos = nextDescriptorCandidate(rest, from, to, stored != nullptr); pos;
+         pos = nextDescriptorCandidate(rest, *pos + 1, to, stored != nullptr))
+      if (descriptorAt(rest, *pos, stored)) return pos;
+    if (stored) stored->before(to);
   }
   return std::nullopt;
 }
@@ -389,16 +405,29 @@ std::optional<std::uint64_t> settleDescriptor(Bytes archive, LocalHeader& local)
 }
 
 std::uint64_t firstLocalHeader(Bytes archive) {
-  for (std::uint64_t pos = 0; pos + 4 <= archive.size(); ++pos)
-    if (le32(archive.data() + pos) == kLocalSignature) return pos;
-  return archive.size();
+  return findSignature(archive, 0, kLocalSignature).value_or(archive.size());
+}
+
+// Zeros between members, or after the last, are padding some writers leave
+// (block-sized output); other bytes there are damage that may hide a member.
+bool isPadding(Bytes archive, std::uint64_t from, std::uint64_t to) {
+  const Bytes gap = slice(archive, from, to - from);
+  return std::all_of(gap.begin(), gap.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 Directory walkLocalHeaders(Bytes archive) {
   Directory directory;
   std::vector<Entry>& entries = directory.entries;
   std::uint64_t offset = firstLocalHeader(archive);
-  while (auto local = readLocalHeader(archive, offset)) {
+  while (offset < archive.size()) {
+    auto local = readLocalHeader(archive, offset);
+    if (!local) {
+      const auto found = findSignature(archive, offset + 1, kLocalSignature);
+      if (!isPadding(archive, offset, found.value_or(archive.size()))) directory.complete = false;
+      if (!found) break;
+      offset = *found;
+      continue;
+    }
     local->entry.headerOffset = offset;
     std::optional<std::uint64_t> next;
     if (local->entry.flags & 8) {
@@ -408,11 +437,12 @@ Directory walkLocalHeaders(Bytes archive) {
     }
     if (!next && (local->entry.flags & 8)) local->entry.dataOffset.reset();  // its sizes are unknown
     entries.push_back(std::move(local->entry));
-    if (!next) break;  // the member's extent is unknown, so nothing after it can be found
+    if (!next) {
+      directory.complete = false;  // the member's extent is unknown, so what follows it is hidden
+      break;
+    }
     offset = *next;
   }
-  // Whatever stopped the walk early hides the members behind it.
-  directory.complete = offset >= archive.size();
   return directory;
 }
 

@@ -10,7 +10,10 @@
 
 namespace zip {
 
-enum : std::uint16_t { kStored = 0, kDeflate = 8, kDeflate64 = 9, kAes = 99 };
+enum : std::uint16_t { kStored = 0, kDeflate = 8, kDeflate64 = 9, kLzma = 14, kAes = 99 };
+
+// General purpose flag bit 1 of an LZMA member: its stream ends with an end marker.
+inline constexpr std::uint16_t kLzmaEndMarker = 2;
 
 inline constexpr std::uint32_t kLocalSignature = 0x04034b50;
 inline constexpr std::uint32_t kEndSignature = 0x06054b50;
@@ -38,6 +41,7 @@ struct Entry {
   std::uint64_t headerOffset = 0;           // of the local header
   std::optional<std::uint64_t> dataOffset;  // none: the local header is missing or damaged
   bool overlapping = false;                 // its data runs into another member's
+  bool narrowSize = false;                  // from a 32-bit field: writers without ZIP64 let it wrap past 4 GiB
   std::int64_t mtime = 0;                   // seconds since 1970 UTC, from the best time stamp present
   bool readOnly = false;
   bool directoryAttribute = false;

@@ -4,31 +4,18 @@
 
 #include <functional>
 
+#include "bit_writer.h"
+#include "decode_support.h"
 #include "support/noise.h"
-#include "support/string_sink.h"
 #include "zip_builder.h"
 
 namespace {
 
 using archiver::MemberStatus;
 using testing_support::noise;
-using testing_support::StringSink;
+using zip_testing::Decoded;
+using zip_testing::decodeOnly;
 using zip_testing::Member;
-
-struct Decoded {
-  MemberStatus status;
-  std::string output;
-};
-
-Decoded decodeOnly(const std::string& archive, zip::BackgroundWriter* behind = nullptr) {
-  const zip::Bytes bytes(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
-  const auto entries = zip::readDirectory(bytes).entries;
-  if (entries.size() != 1) return {MemberStatus::Corrupt, "<" + std::to_string(entries.size()) + " entries>"};
-  StringSink sink;
-  zip::MemorySource source(bytes);
-  const auto status = zip::decodeMember(source, entries[0], sink, behind).status;
-  return {status, sink.text};
-}
 
 const std::string kContent = "The quick brown fox jumps over the lazy dog. " + std::string(5000, '-') + "!";
 
@@ -51,7 +38,7 @@ TEST(MemberData, ChecksCrcSizesAndMethodsOfEveryMember) {
       {"stored sizes differ", [](Member& m) { m.method = 0, m.declaredSize = 10; }, MemberStatus::Corrupt},
       {"encrypted", [](Member& m) { m.flags = 1; }, MemberStatus::Encrypted},
       {"bzip2", [](Member& m) { m.method = 12; }, MemberStatus::UnsupportedMethod},
-      {"lzma", [](Member& m) { m.method = 14; }, MemberStatus::UnsupportedMethod},
+      {"ppmd", [](Member& m) { m.method = 98; }, MemberStatus::UnsupportedMethod},
       {"garbage", [](Member& m) { m.packed = std::string(64, '\xff'); }, MemberStatus::Corrupt},
       {"cut stream", [](Member& m) { m.packed = zip_testing::rawDeflate(m.content).substr(0, 20); }, MemberStatus::Truncated},
   };
@@ -128,6 +115,76 @@ TEST(MemberData, ReportsDataThatRunsPastTheEndOfTheArchiveAsTruncated) {
     const std::string archive = zip_testing::build({{.name = "m", .content = noise(5000, 17), .method = method}}, {.central = false});
     ASSERT_GT(archive.size(), 5000u);
     EXPECT_EQ(decodeOnly(archive.substr(0, archive.size() - 200)).status, MemberStatus::Truncated) << method;
+  }
+}
+
+// Counts what it is given and keeps nothing: the member below is larger than 4 GiB.
+class CountingSink : public archiver::ByteSink {
+ public:
+  bool write(const std::uint8_t*, std::size_t size) override {
+    total += size;
+    return true;
+  }
+  std::uint64_t total = 0;
+};
+
+constexpr std::uint64_t k4GiB = std::uint64_t{1} << 32;
+
+// "A" followed by matches at distance 1: 65534 of Deflate64's longest (65538 bytes)
+// and one of 1003, 4 GiB and 1000 bytes of "A" from a quarter megabyte.
+std::string fourGiBOfA() {
+  zip_testing::BitWriter w;
+  w.bits(1, 1);  // final block
+  w.bits(1, 2);  // fixed codes
+  w.fixedSymbol('A');
+  const auto match = [&w](std::uint32_t length) {
+    w.fixedSymbol(285);
+    w.bits(length - 3, 16);
+    w.code(0, 5);  // distance 1
+  };
+  for (int i = 0; i < 65534; ++i) match(65538);
+  match(1003);
+  w.fixedSymbol(256);
+  const auto bytes = w.bytes();
+  return {bytes.begin(), bytes.end()};
+}
+
+std::uint32_t crcOfA(std::uint64_t length) {
+  const std::string block(1 << 20, 'A');
+  std::uint32_t blockCrc = zip_testing::crcOf(block);
+  std::uint64_t blockLength = block.size();
+  std::uint32_t crc = 0;
+  for (std::uint64_t left = length / block.size(); left > 0; left >>= 1) {
+    if (left & 1) crc = static_cast<std::uint32_t>(crc32_combine(crc, blockCrc, static_cast<z_off_t>(blockLength)));
+    blockCrc = static_cast<std::uint32_t>(crc32_combine(blockCrc, blockCrc, static_cast<z_off_t>(blockLength)));
+    blockLength *= 2;
+  }
+  const std::string rest(length % block.size(), 'A');
+  return static_cast<std::uint32_t>(crc32(crc, reinterpret_cast<const Bytef*>(rest.data()), static_cast<uInt>(rest.size())));
+}
+
+// A writer without ZIP64 stores a member of 4 GiB + 1000 bytes with the size field
+// 1000. The stream ends itself and the CRC vouches for what came out, so the member
+// reads whole; under a ZIP64 size of 1000 the same data is larger than declared.
+TEST(MemberData, ASizeFieldThatWrappedPast4GiBReadsByTheStreamsOwnEnd) {
+  const std::uint64_t realSize = k4GiB + 1000;
+  const std::string packed = fourGiBOfA();
+  for (const bool zip64 : {false, true}) {
+    const Member member{.name = "big", .method = 9, .crc = crcOfA(realSize), .declaredSize = 1000, .zip64 = zip64,
+                        .packed = packed};
+    const std::string archive = zip_testing::build({member});
+    const zip::Bytes bytes(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+    const auto entry = zip::readDirectory(bytes).entries.at(0);
+    zip::MemorySource source(bytes);
+    CountingSink counted;
+    const auto result = zip::decodeMember(source, entry, counted);
+    if (zip64) {
+      EXPECT_EQ(result.status, MemberStatus::Corrupt);
+      EXPECT_LE(counted.total, 1000u);
+    } else {
+      EXPECT_EQ(result.status, MemberStatus::Ok) << result.reason;
+      EXPECT_EQ(counted.total, realSize);
+    }
   }
 }
 

@@ -67,6 +67,7 @@ struct Member {
   std::uint16_t dosTime = 0x6E4F;  // 13:50:30
   std::uint16_t dosDate = 0x2E7F;  // 2003-03-31
   std::optional<std::string> packed{};  // raw data instead of the content's encoding
+  std::string padding{};                // bytes after the data (and descriptor), before what follows
 };
 
 struct Options {
@@ -90,6 +91,7 @@ class Builder {
       out += localHeader(m, crc, packed.size(), size);
       out += packed;
       out += descriptor(m, crc, packed.size(), size);
+      out += m.padding;
       central += centralHeader(m, crc, packed.size(), size, offset);
     }
     if (!options.central) return out + options.trailing;

@@ -4,21 +4,18 @@
 
 #include <ctime>
 
+#include "decode_support.h"
 #include "zip/member_data.h"
 #include "zip/member_name.h"
-#include "support/string_sink.h"
 #include "zip_builder.h"
 
 namespace {
 
+using testing_support::StringSink;
+using zip_testing::bytesOf;
 using zip_testing::Descriptor;
 using zip_testing::Member;
-using testing_support::StringSink;
 using zip_testing::Options;
-
-zip::Bytes bytesOf(const std::string& data) {
-  return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
-}
 
 // Every member's name and content as the engine decodes them.
 std::vector<std::pair<std::string, std::string>> contents(const std::string& archive) {
@@ -49,6 +46,8 @@ TEST(ZipDirectory, FindsTheEndRecordBehindCommentsPrefixesAndTrailingBytes) {
       {.trailing = "junk after the archive"},
       {.prefix = "MZ self-extracting program in front " + std::string(500, 'x')},
       {.zip64End = true},
+      {.prefix = "MZ", .zip64End = true},
+      {.prefix = "MZ" + std::string(70000, 'x'), .comment = "after a long program", .zip64End = true},
   };
   for (const Options& options : cases) {
     const std::string archive = zip_testing::build(twoMembers(), options);
@@ -71,6 +70,31 @@ TEST(ZipDirectory, WalksTheLocalHeadersWhenTheCentralDirectoryIsMissingOrDamaged
   EXPECT_FALSE(zip::readDirectory(bytesOf(damaged)).complete);
   EXPECT_FALSE(zip::readDirectory(bytesOf(cutAtEnd)).complete);
   EXPECT_TRUE(zip::readDirectory(bytesOf(missing)).complete);
+}
+
+// Zeros after a member's data are padding: with or without a central directory the
+// members behind them come out and the archive is whole. Other bytes there are
+// damage: the members behind still come out, but the archive is not whole.
+TEST(ZipDirectory, ReadsPastPaddingBetweenAndAfterMembers) {
+  std::vector<Member> members = twoMembers();
+  members[0].padding = std::string(3000, '\0');
+  members[1].padding = std::string(512, '\0');
+  std::vector<Member> signedDescriptors = twoMembers();
+  for (Member& m : signedDescriptors) m.descriptor = Descriptor::Signed, m.padding = std::string(7, '\0');
+  for (const auto& shaped : {members, signedDescriptors}) {
+    for (const bool central : {true, false}) {
+      const std::string archive = zip_testing::build(shaped, {.central = central});
+      EXPECT_EQ(zip::readDirectory(bytesOf(archive)).fromCentral, central);
+      EXPECT_TRUE(zip::readDirectory(bytesOf(archive)).complete) << central;
+      EXPECT_EQ(contents(archive), kTwoContents) << central;
+    }
+  }
+  for (const std::string& junk : {std::string("junk"), std::string(20, '\xff')}) {
+    members[0].padding = std::string(100, '\0') + junk;
+    const std::string archive = zip_testing::build(members, {.central = false});
+    EXPECT_FALSE(zip::readDirectory(bytesOf(archive)).complete) << junk;
+    EXPECT_EQ(contents(archive), kTwoContents) << junk;
+  }
 }
 
 // Without a central directory the end of stored data is found by its unsigned descriptor:

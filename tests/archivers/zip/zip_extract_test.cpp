@@ -78,6 +78,32 @@ TEST(ZipRoundTrip, ExtractsWhatRealArchiversWrite) {
   }
 }
 
+// A self-extracting program is the archive with a program in front: the offsets the
+// archiver wrote run short by the program's length, ZIP64 end records included.
+TEST(ZipRoundTrip, ExtractsArchivesWithAProgramInFront) {
+  const Maker makers[] = {
+      {"Info-ZIP", "zip -q -r ../a.zip ."},
+      {"Info-ZIP ZIP64", "zip -q -fz -r ../a.zip ."},
+      {"7z", "7z a -tzip ../a.zip ."},
+  };
+  for (const Maker& maker : makers) {
+    ScratchFolder scratch;
+    writeSamples(scratch.path() / "in");
+    run(scratch.path() / "in", maker.command);
+    const std::string archive = testing_support::readFile(scratch.path() / "a.zip");
+    for (const std::size_t length : {std::size_t{2}, std::size_t{4099}, std::size_t{70001}}) {
+      const std::string program = "MZ" + noise(length - 2, static_cast<std::uint32_t>(length));
+      testing_support::writeFile(scratch.path() / "sfx.exe", program + archive);
+      fs::remove_all(scratch.path() / "out");
+      EXPECT_TRUE(zip::isZipArchive(scratch / "sfx.exe")) << maker.name << " " << length;
+      archiver::ExtractCallbacks callbacks;
+      const auto report = zip::extractArchive(scratch / "sfx.exe", scratch / "out", callbacks);
+      EXPECT_TRUE(report.ok()) << maker.name << " " << length << ": " << report.summary();
+      expectSamples(scratch.path() / "out", maker.name + std::string(" ") + std::to_string(length));
+    }
+  }
+}
+
 TEST(ZipRoundTrip, ExtractsLargeMembersIntoFiles) {
   ScratchFolder scratch;
   std::string large;
