@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Shift on the archive road, through the real program. With neither key
+# Shift and Ctrl on the archive road, through the real program. With neither key
 # the archive stays; with Shift it is unpacked and then goes to the recycle bin
-# (lzh_killmode 0) or is removed for good (1), after the shell's confirmation. A press on the
+# (lzh_killmode 0) or is removed for good (1), after the shell's confirmation;
+# with Ctrl the folder browser asks for the destination first. A press on the
 # archive button with Shift deletes the chosen archive the same way. Explorer,
 # stood in for by the recorder, gets each archive's folder, in quotes when the
 # folder holds a comma.
@@ -26,7 +27,7 @@ drop="$WINEPREFIX/drive_c/modifiers"
 out="$WINEPREFIX/drive_c/解凍先"
 rm -rf "$drop" "$out"
 mkdir -p "$drop"
-for name in plain "$comma" gone button; do
+for name in plain "$comma" ctrl gone button; do
   python3 - "$drop/$name.zip" "$name" <<'PY'
 import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as z:
@@ -54,14 +55,26 @@ unpacked() {
 }
 
 confirm_delete() {
-  local box x y w h
+  local box
   box=$(e2e_wait_title 'ファイルの削除の確認' 20) || { e2e_fail "no confirmation before deleting $1"; return 1; }
   e2e_texts "$E2E_DIR/confirm-$1.txt"
-  read -r x y w h <<<"$(e2e_geometry "$box")"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
-  xdotool key y
+  e2e_input "$box" key y || return 1
+  e2e_until 10 e2e_gone "$box" || e2e_fail "the confirmation stayed after y"
 }
+
+# The X id of the shown window whose texts include TEXT (UTF-8), found by its place.
+window_showing() {
+  local place left top right bottom id
+  e2e_until 10 e2e_showing "$1" >/dev/null || return 1
+  IFS=, read -r left top right bottom <<<"$(e2e_showing "$1")"
+  for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+    [ "$(e2e_geometry "$id")" = "$left $top $((right - left)) $((bottom - top))" ] && { echo "$id"; return 0; }
+  done
+  return 1
+}
+
+# explorer_started N: Explorer was started N times.
+explorer_started() { [ "$(tr -d '\r' <"$E2E_DIR/explorer.log" 2>/dev/null | wc -l)" -ge "$1" ]; }
 
 # gone NAME WHERE: NAME.zip left the drop folder; WHERE is "trash" or "nowhere".
 gone() {
@@ -86,8 +99,25 @@ confirm_delete "$comma.zip"
 gone "$comma" trash
 rm -f "$trash/files/$comma.zip" "$trash/info/$comma.zip.trashinfo"
 
+# Ctrl: the folder browser asks first; cancelled, the default folder is offered and taken.
+e2e_drop_on_archive ctrl 'C:\modifiers\ctrl.zip'
+if browser=$(window_showing '解凍先ﾌｫﾙﾀﾞ'); then
+  e2e_input "$browser" key Escape && { e2e_until 10 e2e_gone "$browser" || e2e_fail "the browser stayed after Escape"; }
+  e2e_box >/dev/null || e2e_fail "no question for the default folder"
+  e2e_texts "$E2E_DIR/question.txt"
+  grep -q '規定のﾌｫﾙﾀﾞC:\\解凍先\\ に解凍しますよろしいですか？' "$E2E_DIR/question.txt" ||
+    e2e_fail "the question does not offer the default folder: $(cat "$E2E_DIR/question.txt")"
+  e2e_answer_box y
+  unpacked ctrl
+else
+  e2e_fail "Ctrl did not open the folder browser"
+fi
+e2e_drop_done || e2e_fail "the Ctrl drop did not end"
+[ -f "$drop/ctrl.zip" ] || e2e_fail "ctrl.zip was deleted without Shift"
+
+e2e_until 10 explorer_started 3
 e2e_expect_eq "Explorer's command lines" \
-  "$(printf 'explorer.exe C:\\解凍先\\plain\\\nexplorer.exe "C:\\解凍先\\%s"' "$comma")" \
+  "$(printf 'explorer.exe C:\\解凍先\\plain\\\nexplorer.exe "C:\\解凍先\\%s"\nexplorer.exe C:\\解凍先\\ctrl\\' "$comma")" \
   "$(tr -d '\r' <"$E2E_DIR/explorer.log" 2>/dev/null)"
 
 start_with_killmode 1
@@ -95,6 +125,7 @@ e2e_drop_on_archive shift 'C:\modifiers\gone.zip'
 unpacked gone
 confirm_delete gone.zip
 gone gone nowhere
+e2e_drop_done || e2e_fail "the last Shift drop did not end"
 
 e2e_open_panel
 read -r _ top _ _ <<<"$(e2e_geometry "$(e2e_find_window 77 239)")"

@@ -2,6 +2,10 @@
 // "DragSource" at the place given; a press on it starts an OLE drag of the files
 // named on its command line (a CF_HDROP list). TARVOLIN_DRAG_EFFECTS, when set, is the
 // DROPEFFECT mask the drag allows in decimal (COPY alone otherwise).
+// While the drag goes on, the title tells a script where it stands:
+// "DragSource: X,Y EFFECT KEYS" (the pointer, what the target under it accepts:
+// none, copy, move or link, and the keys held: none, shift, ctrl or shift+ctrl).
+// The program ends once the drop was handled, so a script can wait for that.
 //   drag_source.exe X Y FILE...
 #include <windows.h>
 #include <ole2.h>
@@ -14,6 +18,33 @@
 namespace {
 
 std::vector<std::wstring> files;
+HWND sourceWindow = nullptr;
+
+bool keyDown(int key) { return (GetAsyncKeyState(key) & 0x8000) != 0; }
+
+const wchar_t* effectName(DWORD effect) {
+  if (effect & DROPEFFECT_COPY) return L"copy";
+  if (effect & DROPEFFECT_MOVE) return L"move";
+  if (effect & DROPEFFECT_LINK) return L"link";
+  return L"none";
+}
+
+// The keys as they are now, not as this thread last saw them.
+const wchar_t* keysName() {
+  const bool shift = keyDown(VK_SHIFT);
+  const bool ctrl = keyDown(VK_CONTROL);
+  if (shift && ctrl) return L"shift+ctrl";
+  if (shift) return L"shift";
+  return ctrl ? L"ctrl" : L"none";
+}
+
+void showDragState(DWORD effect) {
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  const std::wstring title = L"DragSource: " + std::to_wstring(pointer.x) + L"," + std::to_wstring(pointer.y) + L" " +
+                             effectName(effect) + L" " + keysName();
+  SetWindowTextW(sourceWindow, title.c_str());
+}
 
 HGLOBAL fileList() {
   std::wstring joined;
@@ -92,7 +123,10 @@ class Source : public IDropSource {
     if (escape) return DRAGDROP_S_CANCEL;
     return (keys & MK_LBUTTON) ? S_OK : DRAGDROP_S_DROP;
   }
-  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
+  HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) override {
+    showDragState(effect);
+    return DRAGDROP_S_USEDEFAULTCURSORS;
+  }
 };
 
 DWORD allowedEffects() {
@@ -107,6 +141,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     Source source;
     DWORD effect = 0;
     DoDragDrop(&data, &source, allowedEffects(), &effect);
+    DestroyWindow(window);
     return 0;
   }
   if (message == WM_DESTROY) PostQuitMessage(0);
@@ -127,8 +162,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
   windowClass.lpszClassName = L"DragSource";
   RegisterClassW(&windowClass);
-  CreateWindowExW(WS_EX_TOPMOST, L"DragSource", L"DragSource", WS_POPUP | WS_VISIBLE, _wtoi(arguments[1]),
-                  _wtoi(arguments[2]), 100, 100, nullptr, nullptr, instance, nullptr);
+  sourceWindow = CreateWindowExW(WS_EX_TOPMOST, L"DragSource", L"DragSource", WS_POPUP | WS_VISIBLE, _wtoi(arguments[1]),
+                                 _wtoi(arguments[2]), 100, 100, nullptr, nullptr, instance, nullptr);
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

@@ -12,8 +12,11 @@
 #   e2e_shot NAME               screenshot under the scenario's folder
 #   e2e_slot N TARGET ICONFILE ICONNO TEXT KIND   store a slot's five keys
 #   e2e_texts FILE              what the screen shows, by window (window_texts.exe)
+#   e2e_showing TEXT            print the place of the window showing TEXT (false if none)
 #   e2e_box [SECS]              print the X id of a message box of the program (titled Tarvolin)
 #   e2e_answer_box KEY [SECS]   press KEY on that message box, as a user would
+#   e2e_input ID ARGS...        click the caption of window ID and, once it is in front,
+#                               xdotool ARGS (key Return, type TEXT...)
 #   e2e_settle ID               wait until an X window has stopped moving (a dialog placing itself)
 #   e2e_click X Y               a left click at a screen position, given time to take effect
 #   e2e_open_panel              move the pointer onto the tab and wait until the panel is open
@@ -24,9 +27,12 @@
 #   e2e_pick_menu ID KEYS...    press KEYS on that menu and wait until it has closed
 #   e2e_drag "X Y" "X Y"...     press at the first point, move through the others, release
 #   e2e_drag_files PATH... -- "X Y"...  drag the Windows paths from drag_source.exe along the
-#                               points, dropping on the last (E2E_DROP_KEY held at the drop)
+#                               points, dropping on the last
 #   e2e_drop_on_archive KEY PATH...  drag Windows paths onto the panel's archive button,
-#                               holding KEY (shift, ctrl or none) at the drop
+#                               holding KEY (shift, ctrl or none) at the drop until the drop
+#                               shows a window or ends
+#   e2e_drop_done [SECS]        wait until the last drop was handled (its questions answered):
+#                               the drag source then ends by itself
 #   e2e_expect_eq WHAT EXPECTED ACTUAL / e2e_fail MESSAGE / e2e_end
 set -uo pipefail
 
@@ -133,6 +139,13 @@ e2e_slot() {
 
 e2e_texts() { e2e_wine "$E2E_BIN/window_texts.exe" "$(winepath -w "$1")"; }
 
+# Prints the place "LEFT,TOP,RIGHT,BOTTOM" of the shown window whose texts include TEXT (UTF-8).
+e2e_showing() {
+  e2e_texts "$E2E_DIR/showing.txt"
+  awk -F'|' -v text="$1" '/^window\|/ {place = $4} index($0, text) {print place; found = 1; exit} END {exit !found}' \
+    "$E2E_DIR/showing.txt"
+}
+
 e2e_box() {
   local secs=${1:-10} id
   for _ in $(seq 1 $((secs * 10))); do
@@ -146,13 +159,33 @@ e2e_box() {
 }
 
 e2e_answer_box() {
-  local box x y w h
+  local box
   box=$(e2e_box "${2:-10}") || { e2e_fail "no message box to answer with $1"; return 1; }
-  read -r x y w h <<<"$(e2e_geometry "$box")"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2))
-  sleep 0.3
-  xdotool key "$1"
+  e2e_input "$box" key "$1" || return 1
   e2e_until 10 e2e_gone "$box" || e2e_fail "the message box stayed after $1"
+}
+
+# Keys go to the window in front, and a window shown while another program is
+# in front (the drag source, waiting for its drop to return) may stay behind or
+# come up without the keyboard; keys sent then are lost. As a user does: click
+# its caption first, and type once it is in front.
+e2e_input() {
+  local id=$1 x y w h
+  shift
+  e2e_release_key  # a window on the screen shows the drop was taken
+  read -r x y w h <<<"$(e2e_geometry "$id")"
+  xdotool mousemove $((x + w / 2)) $((y + 8)) click 1
+  e2e_until 10 e2e_in_front "$id" || { e2e_fail "window $id never came to the front for: $*"; return 1; }
+  xdotool "$@"
+}
+
+# True when the X window ID is the one in front, as Windows sees it.
+e2e_in_front() {
+  local x y w h
+  read -r x y w h <<<"$(e2e_geometry "$1" 2>/dev/null)"
+  [ -n "$h" ] || return 1
+  e2e_texts "$E2E_DIR/front.txt"
+  grep -q "^window|.*|$x,$y,$((x + w)),$((y + h))|foreground\$" "$E2E_DIR/front.txt"
 }
 
 e2e_until() {
@@ -235,10 +268,9 @@ e2e_open_panel() {
   e2e_until 10 e2e_panel_open || e2e_fail "the panel did not open from its tab"
 }
 
-# Small steps, each given time, so that Wine's drag loop sees the pointer travel. A key in
-# E2E_DROP_KEY is held over the release, as a user holds Shift or Ctrl while dropping.
+# Small steps, each given time, so that Wine's drag loop sees the pointer travel.
 e2e_drag() {
-  local point key=${E2E_DROP_KEY:-}
+  local point
   xdotool mousemove $1
   sleep 0.3
   xdotool mousedown 1
@@ -247,35 +279,79 @@ e2e_drag() {
     xdotool mousemove $point
     sleep 0.15
   done
-  [ -z "$key" ] || xdotool keydown "$key"
   sleep 0.3
   xdotool mouseup 1
-  [ -z "$key" ] || { sleep 0.3; xdotool keyup "$key"; }
 }
 
 e2e_drag_files() {
   local files=()
   while [ "$1" != -- ]; do files+=("$1"); shift; done
   shift
-  e2e_end_drag_source
-  wine "$E2E_BIN/drag_source.exe" 400 300 "${files[@]}" >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
-  E2E_DRAG_PID=$!
-  e2e_wait_title DragSource 20 >/dev/null || { e2e_fail "the drag source did not appear"; return 1; }
+  e2e_start_drag_source "${files[@]}" || return 1
   e2e_drag "450 350" "440 340" "400 300" "300 250" "150 180" "$@"
 }
 
-e2e_drop_on_archive() {
-  local key=$1 panel top
-  shift
-  [ "$key" != none ] || key=
-  panel=$(e2e_find_window 77 239) || { e2e_fail "no panel to drop on"; return 1; }
-  read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
-  E2E_DROP_KEY=$key e2e_drag_files "$@" -- "40 $((top + 120))" "5 $((top + 110))" "1 $((top + 100))" \
-    "30 $((top + 60))" "50 $((top + 50))" "57 $((top + 48))"
+# A new drag starts only once the panel is done with the last drop: while it still
+# runs that drop (a question up, a file being deleted) it takes no other.
+e2e_start_drag_source() {
+  e2e_drop_done || e2e_fail "the last drop was still being handled"
+  e2e_end_drag_source
+  wine "$E2E_BIN/drag_source.exe" 400 300 "$@" >>"$E2E_DIR/wine.log" 2>&1 </dev/null &
+  E2E_DRAG_PID=$!
+  e2e_wait_title DragSource 20 >/dev/null || { e2e_fail "the drag source did not appear"; return 1; }
 }
 
-# The drag source stays until its drop was handled; the next drag or the end closes it.
+# Each step waits for the state it needs, as the drag source's title and the panel
+# show it: the drag started, the panel opened at its tab, the archive button takes
+# the files, the key is seen held. Only then is the button released.
+e2e_drop_on_archive() {
+  local key=$1 panel top at
+  shift
+  panel=$(e2e_wait_window 77 239 10) || { e2e_fail "no panel to drop on"; return 1; }
+  read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
+  e2e_start_drag_source "$@" || return 1
+  xdotool mousemove 450 350 mousedown 1 mousemove 440 340
+  e2e_wait_title 'DragSource: 440,340 none none' 20 >/dev/null || { e2e_drag_failed "the drag did not start"; return 1; }
+  xdotool mousemove 1 $((top + 100))
+  e2e_until 10 e2e_panel_open || { e2e_drag_failed "the panel did not open under the drag"; return 1; }
+  at="57,$((top + 48))"
+  xdotool mousemove 57 $((top + 48))
+  e2e_wait_title "DragSource: $at copy none" 20 >/dev/null || { e2e_drag_failed "the archive button did not take the files"; return 1; }
+  if [ "$key" != none ]; then
+    xdotool keydown "$key"
+    E2E_HELD_KEY=$key
+    e2e_wait_title "DragSource: $at copy $key" 20 >/dev/null || e2e_fail "the drag did not see $key held"
+  fi
+  xdotool mouseup 1
+}
+
+# A drag that did not get where it should is let go, so the next step starts clean.
+e2e_drag_failed() {
+  e2e_fail "$1 (the drag source shows: $(xdotool getwindowname "$(e2e_titled_like DragSource)" 2>/dev/null))"
+  xdotool mouseup 1
+  e2e_end_drag_source
+}
+
+e2e_titled_like() { xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -n 1; }
+
+# The key held over a drop stays down until the program showed the drop was taken.
+e2e_release_key() {
+  [ -n "${E2E_HELD_KEY:-}" ] || return 0
+  xdotool keyup "$E2E_HELD_KEY"
+  E2E_HELD_KEY=
+}
+
+e2e_drop_done() {
+  e2e_release_key
+  e2e_until "${1:-30}" e2e_drag_source_ended || return 1
+  e2e_end_drag_source
+}
+
+e2e_drag_source_ended() { [ -z "${E2E_DRAG_PID:-}" ] || ! kill -0 "$E2E_DRAG_PID" 2>/dev/null; }
+
+# The drag source ends by itself once its drop was handled; the end of a scenario ends it anyway.
 e2e_end_drag_source() {
+  e2e_release_key
   [ -n "${E2E_DRAG_PID:-}" ] || return 0
   kill "$E2E_DRAG_PID" >/dev/null 2>&1
   wait "$E2E_DRAG_PID" 2>/dev/null

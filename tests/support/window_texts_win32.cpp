@@ -1,5 +1,6 @@
 // A test program that writes what the screen shows: for each visible top-level
-// window, a line "window|CLASS|TITLE|LEFT,TOP,RIGHT,BOTTOM", then a line
+// window, a line "window|CLASS|TITLE|LEFT,TOP,RIGHT,BOTTOM" (with "|foreground"
+// after it for the window that takes the keyboard), then a line
 // "  text|CLASS|TEXT" for each child with text. UTF-8, into the file named first
 // on the command line.
 #include <windows.h>
@@ -39,7 +40,8 @@ BOOL CALLBACK topLevel(HWND window, LPARAM out) {
   RECT place{};
   GetWindowRect(window, &place);
   lines += "window|" + className(window) + "|" + windowText(window) + "|" + std::to_string(place.left) + "," +
-           std::to_string(place.top) + "," + std::to_string(place.right) + "," + std::to_string(place.bottom) + "\n";
+           std::to_string(place.top) + "," + std::to_string(place.right) + "," + std::to_string(place.bottom) +
+           (window == GetForegroundWindow() ? "|foreground\n" : "\n");
   EnumChildWindows(window, child, out);
   return TRUE;
 }
