@@ -1,10 +1,13 @@
 // Whole archives through the directory parser, name decoding, the path rule and
-// every member's decoder.
+// every member's decoder. Encrypted members are opened with the password the
+// encrypted seeds were made with, so the ZipCrypto header check, the AES field and
+// the decryption itself are reached too.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "common/member_path.h"
+#include "zip/member_cipher.h"
 #include "zip/member_data.h"
 #include "zip/member_name.h"
 #include "zip/zip_directory.h"
@@ -36,7 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     archiver::safeMemberPath(name, reason);
     zip::isFolder(entry, name);
     BoundedSink sink;
-    zip::decodeMember(source, entry, sink);
+    if (!entry.encrypted() || zip::refusal(entry)) {
+      zip::decodeMember(source, entry, sink);
+      continue;
+    }
+    static constexpr std::uint8_t kPassword[] = {'f', 'u', 'z', 'z'};
+    const zip::OpenedCipher opened = zip::openCipher(source, entry, zip::Bytes(kPassword));
+    if (opened.cipher) zip::decodeMember(source, entry, sink, nullptr, nullptr, opened.cipher.get());
   }
   return 0;
 }
