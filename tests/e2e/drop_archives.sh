@@ -19,13 +19,7 @@ with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
 PY
 printf 'memo\n' >"$drop/メモ.txt"
 
-e2e_reg_clear
-e2e_reg_set logo_check False
-e2e_reg_set lzh_tofolder 'C:\解凍 先\'
-e2e_reg_set lzh_makefolder 1
-e2e_reg_set lzh_openfolder 0
-e2e_start
-e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
+e2e_start_unpacking 'C:\解凍 先\'
 e2e_drop_on_archive none 'C:\ドロップ\書庫 一.lzh' 'C:\ドロップ\b.zip' 'C:\ドロップ\メモ.txt'
 
 out="$WINEPREFIX/drive_c/解凍 先"

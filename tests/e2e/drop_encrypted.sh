@@ -13,13 +13,7 @@ mkdir -p "$drop/src"
 printf '秘密の中身\n2 行目\n' >"$drop/src/秘密.txt"
 (cd "$drop/src" && zip -q -P secret42 ../locked.zip 秘密.txt) || e2e_fail "zip could not make the archive"
 
-e2e_reg_clear
-e2e_reg_set logo_check False
-e2e_reg_set lzh_tofolder 'C:\解凍 先\'
-e2e_reg_set lzh_makefolder 1
-e2e_reg_set lzh_openfolder 0
-e2e_start
-e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
+e2e_start_unpacking 'C:\解凍 先\'
 e2e_drop_on_archive none 'C:\暗号\locked.zip'
 
 # answer_password PASSWORD: types into the password dialog on the screen and presses Return.

@@ -10,6 +10,8 @@
 #   e2e_settings FILE           write the stored settings as "name=value" lines (UTF-8)
 #   e2e_reg_clear / e2e_reg_set NAME VALUE
 #   e2e_shot NAME               screenshot under the scenario's folder
+#   e2e_start_unpacking FOLDER  start afresh with archives unpacked into FOLDER (Windows path
+#                               ending in \), a folder each, no Explorer; wait for the panel
 #   e2e_slot N TARGET ICONFILE ICONNO TEXT KIND   store a slot's five keys
 #   e2e_texts FILE              what the screen shows, by window (window_texts.exe)
 #   e2e_showing TEXT            print the place of the window showing TEXT (false if none)
@@ -57,6 +59,16 @@ e2e_wine() { wine "$@" >>"$E2E_DIR/wine.log" 2>&1 </dev/null; }
 e2e_start() {
   wine "$E2E_BIN/tarvolin.exe" "$@" >>"$E2E_DIR/tarvolin.log" 2>&1 </dev/null &
   E2E_PID=$!
+}
+
+e2e_start_unpacking() {
+  e2e_reg_clear
+  e2e_reg_set logo_check False
+  e2e_reg_set lzh_tofolder "$1"
+  e2e_reg_set lzh_makefolder 1
+  e2e_reg_set lzh_openfolder 0
+  e2e_start
+  e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
 }
 
 e2e_stop() {
