@@ -58,8 +58,7 @@ confirm_delete() {
   local box
   box=$(e2e_wait_title 'ファイルの削除の確認' 20) || { e2e_fail "no confirmation before deleting $1"; return 1; }
   e2e_texts "$E2E_DIR/confirm-$1.txt"
-  e2e_input "$box" key y || return 1
-  e2e_until 10 e2e_gone "$box" || e2e_fail "the confirmation stayed after y"
+  e2e_answer "$box" y
 }
 
 # The X id of the shown window whose texts include TEXT (UTF-8), found by its place.
@@ -102,7 +101,7 @@ rm -f "$trash/files/$comma.zip" "$trash/info/$comma.zip.trashinfo"
 # Ctrl: the folder browser asks first; cancelled, the default folder is offered and taken.
 e2e_drop_on_archive ctrl 'C:\modifiers\ctrl.zip'
 if browser=$(window_showing '解凍先ﾌｫﾙﾀﾞ'); then
-  e2e_input "$browser" key Escape && { e2e_until 10 e2e_gone "$browser" || e2e_fail "the browser stayed after Escape"; }
+  e2e_answer "$browser" Escape
   e2e_box >/dev/null || e2e_fail "no question for the default folder"
   e2e_texts "$E2E_DIR/question.txt"
   grep -q '規定のﾌｫﾙﾀﾞC:\\解凍先\\ に解凍しますよろしいですか？' "$E2E_DIR/question.txt" ||

@@ -17,6 +17,7 @@
 #   e2e_showing TEXT            print the place of the window showing TEXT (false if none)
 #   e2e_box [SECS]              print the X id of a message box of the program (titled Tarvolin)
 #   e2e_answer_box KEY [SECS]   press KEY on that message box, as a user would
+#   e2e_answer ID KEY           press KEY on window ID until it has closed
 #   e2e_input ID ARGS...        click the caption of window ID and, once it is in front,
 #                               xdotool ARGS (key Return, type TEXT...)
 #   e2e_settle ID               wait until an X window has stopped moving (a dialog placing itself)
@@ -173,8 +174,19 @@ e2e_box() {
 e2e_answer_box() {
   local box
   box=$(e2e_box "${2:-10}") || { e2e_fail "no message box to answer with $1"; return 1; }
-  e2e_input "$box" key "$1" || return 1
-  e2e_until 10 e2e_gone "$box" || e2e_fail "the message box stayed after $1"
+  e2e_answer "$box" "$1"
+}
+
+# e2e_answer ID KEY: press KEY on window ID until it closes. A window still shown
+# seconds after the key did not get it (Wine may bring it to the front with its
+# caption still inactive), so the key is given again, up to three times.
+e2e_answer() {
+  for _ in 1 2 3; do
+    e2e_input "$1" key "$2" || return 1
+    e2e_until 5 e2e_gone "$1" && return 0
+  done
+  e2e_fail "window $1 stayed after $2"
+  return 1
 }
 
 # Keys go to the window in front, and a window shown while another program is
