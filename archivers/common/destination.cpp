@@ -144,10 +144,10 @@ bool Destination::setFolderTime(const MemberPath& path, std::int64_t mtime) {
          parent->last().setTime(path.components.back(), mtime);
 }
 
-OverwriteAnswer Destination::answerFor(const std::string& shownPath) {
+OverwriteAnswer Destination::answerFor(const OverwriteQuestion& question) {
   if (overwriteAll_) return OverwriteAnswer::Overwrite;
   if (skipAll_) return OverwriteAnswer::Skip;
-  const OverwriteAnswer answer = callbacks_.askOverwrite(shownPath);
+  const OverwriteAnswer answer = callbacks_.askOverwrite(question);
   if (answer == OverwriteAnswer::OverwriteAll) overwriteAll_ = true;
   if (answer == OverwriteAnswer::SkipAll) skipAll_ = true;
   return answer;
@@ -160,20 +160,21 @@ std::string Destination::freeNameBeside(const detail::OutputFolder& folder, cons
   }
 }
 
-CreatedFile Destination::create(const MemberPath& path) {
+CreatedFile Destination::create(const MemberPath& path, const FileFacts& incoming) {
   if (!usable()) return failed(MemberStatus::WriteFailed, error_);
   std::string reason;
   auto trail = openParent(path, reason);
   if (!trail) return failed(MemberStatus::WriteFailed, reason);
   const MemberPath parent{{path.components.begin(), path.components.end() - 1}};
   if (swept_.insert(parent.text()).second) trail->last().removeStaleTemps();
-  CreatedFile result = createIn(trail, path);
+  CreatedFile result = createIn(trail, path, incoming);
   if (result.outcome == CreateOutcome::Failed) trail->undo();
   return result;
 }
 
 // Takes the trail into the member's file once the file is there.
-CreatedFile Destination::createIn(std::unique_ptr<detail::FolderTrail>& trail, const MemberPath& path) {
+CreatedFile Destination::createIn(std::unique_ptr<detail::FolderTrail>& trail, const MemberPath& path,
+                                  const FileFacts& incoming) {
   detail::OutputFolder* folder = &trail->last();
   std::string reason;
   std::string name = path.components.back();
@@ -185,7 +186,7 @@ CreatedFile Destination::createIn(std::unique_ptr<detail::FolderTrail>& trail, c
     case detail::EntryKind::Link:
       if (folder->holds(name, *archive_))
         return failed(MemberStatus::UnsafeName, "展開中の書庫を上書きします (would overwrite the archive itself)");
-      switch (answerFor(path.text())) {
+      switch (answerFor({path.text(), folder->facts(name), incoming})) {
         case OverwriteAnswer::Overwrite:
         case OverwriteAnswer::OverwriteAll: break;
         case OverwriteAnswer::Skip:

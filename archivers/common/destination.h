@@ -69,16 +69,16 @@ class Destination {
   bool createFolder(const MemberPath& path, std::string& reason);
   // Gives a folder its modification time; call it after the folder's members are written.
   bool setFolderTime(const MemberPath& path, std::int64_t mtime);
-  // Asks the callbacks before replacing an existing file.
-  CreatedFile create(const MemberPath& path);
+  // Asks the callbacks before replacing an existing file; incoming: the member's size and time.
+  CreatedFile create(const MemberPath& path, const FileFacts& incoming = {});
 
  private:
   // The folders down to the one that holds the path's last component, made when missing.
   std::unique_ptr<detail::FolderTrail> openParent(const MemberPath& path, std::string& reason);
   // The answer for an existing file, remembering "all" answers.
-  OverwriteAnswer answerFor(const std::string& shownPath);
+  OverwriteAnswer answerFor(const OverwriteQuestion& question);
   std::string freeNameBeside(const detail::OutputFolder& folder, const std::string& name) const;
-  CreatedFile createIn(std::unique_ptr<detail::FolderTrail>& trail, const MemberPath& path);
+  CreatedFile createIn(std::unique_ptr<detail::FolderTrail>& trail, const MemberPath& path, const FileFacts& incoming);
 
   std::unique_ptr<detail::OutputFolder> root_;
   std::unique_ptr<detail::FileIdentity> archive_;

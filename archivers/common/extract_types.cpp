@@ -4,7 +4,7 @@
 
 namespace archiver {
 
-OverwriteAnswer ExtractCallbacks::askOverwrite(const std::string&) { return OverwriteAnswer::Overwrite; }
+OverwriteAnswer ExtractCallbacks::askOverwrite(const OverwriteQuestion&) { return OverwriteAnswer::Overwrite; }
 
 bool ExtractCallbacks::progress(const std::string&, std::uint64_t, std::uint64_t) { return true; }
 

@@ -3,19 +3,32 @@
 // the outcome of every member.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace archiver {
 
 enum class OverwriteAnswer { Overwrite, OverwriteAll, Skip, SkipAll, KeepBoth, Cancel };
+
+// What a user compares before replacing a file: its size and modification time.
+struct FileFacts {
+  std::uint64_t size = 0;
+  std::int64_t mtime = 0;  // seconds since 1970, UTC
+};
+
+struct OverwriteQuestion {
+  std::string path;  // UTF-8, as the archive names the member
+  std::optional<FileFacts> onDisk;  // unknown when the file could not be read
+  FileFacts inArchive;
+};
 enum class PasswordAnswer { Given, Skip, Cancel };
 
 class ExtractCallbacks {
  public:
   virtual ~ExtractCallbacks() = default;
   // Asked before an existing file is replaced. The default replaces it.
-  virtual OverwriteAnswer askOverwrite(const std::string& utf8Path);
+  virtual OverwriteAnswer askOverwrite(const OverwriteQuestion& question);
   // Returns false to cancel the extraction.
   virtual bool progress(const std::string& member, std::uint64_t done, std::uint64_t total);
   // Asked for the password of an encrypted member; wrong: the last one given did not

@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "extract_types.h"
 
 namespace archiver::detail {
 
@@ -37,6 +40,8 @@ class OutputFolder {
   // Whether the entry itself (not what a link points to) is that file.
   virtual bool holds(const std::string& name, const FileIdentity& identity) const = 0;
   virtual std::unique_ptr<TempFile> createTemp(std::string& reason) = 0;
+  // Size and modification time of the entry itself; nothing when it cannot be read.
+  virtual std::optional<FileFacts> facts(const std::string& name) const = 0;
   // Sets the modification time of the entry itself; mtime in seconds since 1970 (UTC).
   virtual bool setTime(const std::string& name, std::int64_t mtime) = 0;
   // Removes the named folder when it is empty.

@@ -103,6 +103,12 @@ class PosixFolder : public OutputFolder {
     return info.st_dev == identity.device && info.st_ino == identity.file;
   }
 
+  std::optional<FileFacts> facts(const std::string& name) const override {
+    struct stat info {};
+    if (::fstatat(fd_.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return FileFacts{static_cast<std::uint64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtime)};
+  }
+
   bool setTime(const std::string& name, std::int64_t mtime) override {
     const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
     return ::utimensat(fd_.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;

@@ -92,6 +92,10 @@ FILETIME fileTimeOf(std::int64_t unixSeconds) {
   return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
+std::int64_t unixSecondsOf(LARGE_INTEGER fileTime) {
+  return fileTime.QuadPart / 10000000 - 11644473600LL;
+}
+
 bool setAttributes(HANDLE entry, DWORD attributes) {
   FILE_BASIC_INFO basic{};
   if (!GetFileInformationByHandleEx(entry, FileBasicInfo, &basic, sizeof basic)) return false;
@@ -203,6 +207,16 @@ class Win32Folder : public OutputFolder {
     const Handle entry(openAt(folder_.get(), text::widen(name), FILE_READ_ATTRIBUTES, FILE_OPEN, 0).handle);
     const FileIdentity found = identityOfHandle(entry.get());
     return identity.known && found.known && found.device == identity.device && found.file == identity.file;
+  }
+
+  std::optional<FileFacts> facts(const std::string& name) const override {
+    const Handle entry(openAt(folder_.get(), text::widen(name), FILE_READ_ATTRIBUTES, FILE_OPEN, 0).handle);
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!entry.valid() || !GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(entry.get(), FileStandardInfo, &standard, sizeof standard))
+      return std::nullopt;
+    return FileFacts{static_cast<std::uint64_t>(standard.EndOfFile.QuadPart), unixSecondsOf(basic.LastWriteTime)};
   }
 
   bool setTime(const std::string& name, std::int64_t mtime) override {

@@ -6,7 +6,9 @@
 #include "common/secret.h"
 #include "base/wide.h"
 #include "library/dialog_template_win32.h"
+#include "library/dialog_text.h"
 #include "library/failure_message.h"
+#include "library/library_call_win32.h"
 
 namespace archiver {
 namespace {
@@ -15,6 +17,7 @@ constexpr ULONGLONG kQuietMilliseconds = 300;  // extractions shorter than this 
 constexpr ULONGLONG kUpdateMilliseconds = 50;
 constexpr int kMemberText = 101;
 constexpr int kProgressBar = 102;
+constexpr int kAmountText = 103;
 constexpr int kBarSteps = 1000;
 
 enum OverwriteButton : int { kOverwrite = 201, kOverwriteAll, kSkip, kSkipAll, kKeepBoth };
@@ -80,6 +83,11 @@ OverwriteAnswer answerOf(INT_PTR button) {
   }
 }
 
+std::wstring factsLine(const std::string& label, const std::optional<FileFacts>& facts) {
+  if (!facts) return text::widen(label + ": (読み取れません)");
+  return text::widen(fileFactsLine(label, facts->size, localCivilTime(facts->mtime)));
+}
+
 std::wstring fileNameOf(const std::wstring& path) {
   const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? path : path.substr(slash + 1);
@@ -95,16 +103,18 @@ DialogCallbacks::DialogCallbacks(HWND owner, std::wstring title, std::wstring ar
 
 DialogCallbacks::~DialogCallbacks() { closeProgressWindow(); }
 
-OverwriteAnswer DialogCallbacks::askOverwrite(const std::string& utf8Path) {
-  DialogTemplate layout(title_, 262, 92);
+OverwriteAnswer DialogCallbacks::askOverwrite(const OverwriteQuestion& question) {
+  DialogTemplate layout(title_, 262, 116);
   layout.addStatic(-1, L"次のファイルはすでにあります。上書きしますか？", 7, 7, 248, 10);
-  layout.addStatic(-1, text::widen(printable(utf8Path)), 7, 20, 248, 22);
-  layout.addButton(kOverwrite, L"上書き(&Y)", 7, 50, 78, 14, true);
-  layout.addButton(kOverwriteAll, L"すべて上書き(&A)", 92, 50, 78, 14);
-  layout.addButton(kSkip, L"スキップ(&N)", 177, 50, 78, 14);
-  layout.addButton(kSkipAll, L"すべてスキップ(&S)", 7, 70, 78, 14);
-  layout.addButton(kKeepBoth, L"両方残す(&K)", 92, 70, 78, 14);
-  layout.addButton(IDCANCEL, L"中止", 177, 70, 78, 14);
+  layout.addStatic(-1, text::widen(printable(question.path)), 7, 20, 248, 22);
+  layout.addStatic(-1, factsLine("既存のファイル", question.onDisk), 7, 46, 248, 10);
+  layout.addStatic(-1, factsLine("書庫のファイル", question.inArchive), 7, 58, 248, 10);
+  layout.addButton(kOverwrite, L"上書き(&Y)", 7, 74, 78, 14, true);
+  layout.addButton(kOverwriteAll, L"すべて上書き(&A)", 92, 74, 78, 14);
+  layout.addButton(kSkip, L"スキップ(&N)", 177, 74, 78, 14);
+  layout.addButton(kSkipAll, L"すべてスキップ(&S)", 7, 94, 78, 14);
+  layout.addButton(kKeepBoth, L"両方残す(&K)", 92, 94, 78, 14);
+  layout.addButton(IDCANCEL, L"中止", 177, 94, 78, 14);
   return answerOf(DialogBoxIndirectParamW(GetModuleHandleW(nullptr), layout.get(), dialogParent(), overwriteProc, 0));
 }
 
@@ -138,6 +148,7 @@ bool DialogCallbacks::progress(const std::string& member, std::uint64_t done, st
     }
     const auto step = total == 0 ? 0 : static_cast<WPARAM>(done >= total ? kBarSteps : done * kBarSteps / total);
     SendDlgItemMessageW(window_, kProgressBar, PBM_SETPOS, step, 0);
+    SetDlgItemTextW(window_, kAmountText, text::widen(progressAmountText(done, total)).c_str());
     pumpMessages();
   }
   return !cancelled_;
@@ -146,11 +157,12 @@ bool DialogCallbacks::progress(const std::string& member, std::uint64_t done, st
 void DialogCallbacks::showProgressWindow() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&controls);
-  DialogTemplate layout(title_, 240, 76);
+  DialogTemplate layout(title_, 240, 90);
   layout.addStatic(-1, L"展開中: " + fileNameOf(archivePath_), 7, 7, 226, 10, SS_ENDELLIPSIS);
   layout.addStatic(kMemberText, L"", 7, 20, 226, 10, SS_PATHELLIPSIS);
   layout.addControl(kProgressBar, PROGRESS_CLASSW, 0, 7, 34, 226, 10);
-  layout.addButton(IDCANCEL, L"キャンセル", 93, 54, 54, 14, true);
+  layout.addStatic(kAmountText, L"", 7, 48, 226, 10, SS_CENTER);
+  layout.addButton(IDCANCEL, L"キャンセル", 93, 68, 54, 14, true);
   window_ = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), layout.get(), owner_, progressProc,
                                        reinterpret_cast<LPARAM>(&cancelled_));
   if (!window_) return;

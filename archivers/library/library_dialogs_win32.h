@@ -19,7 +19,7 @@ class DialogCallbacks : public ExtractCallbacks {
   DialogCallbacks(const DialogCallbacks&) = delete;
   DialogCallbacks& operator=(const DialogCallbacks&) = delete;
 
-  OverwriteAnswer askOverwrite(const std::string& utf8Path) override;
+  OverwriteAnswer askOverwrite(const OverwriteQuestion& question) override;
   PasswordAnswer askPassword(const std::string& member, bool wrong, std::string& password) override;
   bool progress(const std::string& member, std::uint64_t done, std::uint64_t total) override;
 

@@ -136,6 +136,28 @@ class ArchiveReader {
   Workspace* workspace_ = nullptr;
 };
 
+// Passes the user's answers through and tells progress over the whole archive, not one member.
+class ArchiveProgress : public archiver::ExtractCallbacks {
+ public:
+  ArchiveProgress(archiver::ExtractCallbacks& user, std::uint64_t total) : user_(user), total_(total) {}
+
+  archiver::OverwriteAnswer askOverwrite(const archiver::OverwriteQuestion& question) override {
+    return user_.askOverwrite(question);
+  }
+  archiver::PasswordAnswer askPassword(const std::string& member, bool wrong, std::string& password) override {
+    return user_.askPassword(member, wrong, password);
+  }
+  bool progress(const std::string& member, std::uint64_t done, std::uint64_t) override {
+    return user_.progress(member, before_ + done, total_);
+  }
+  void memberDone(const MemberHeader& header) { before_ += header.isDirectory ? 0 : header.originalSize; }
+
+ private:
+  archiver::ExtractCallbacks& user_;
+  std::uint64_t total_;
+  std::uint64_t before_ = 0;
+};
+
 MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, archiver::Destination& destination,
                          archiver::ExtractCallbacks& callbacks, bool& cancelled) {
   const auto outcome = [&](MemberStatus status, std::string reason = {}) {
@@ -151,7 +173,7 @@ MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, arch
     return destination.createFolder(*path, reason) ? outcome(MemberStatus::Ok) : outcome(MemberStatus::WriteFailed, reason);
   if (!findMethod(header.method, header.lharkMarked())) return outcome(MemberStatus::UnsupportedMethod, header.method);
 
-  auto created = destination.create(*path);
+  auto created = destination.create(*path, {header.originalSize, header.mtime});
   switch (created.outcome) {
     case archiver::CreateOutcome::Created: break;
     case archiver::CreateOutcome::Skipped: return outcome(MemberStatus::Skipped);
@@ -165,6 +187,15 @@ MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, arch
   return outcome(MemberStatus::Ok);
 }
 
+// The size of every file member together, read from the headers alone.
+std::uint64_t unpackedSize(const std::string& archivePath) {
+  ArchiveReader reader(archivePath);
+  std::uint64_t total = 0;
+  MemberHeader header;
+  while (reader.nextMember(header)) total += header.isDirectory ? 0 : header.originalSize;
+  return total;
+}
+
 }  // namespace
 
 bool isLzhArchive(const std::string& archivePath) { return ArchiveReader(archivePath).usable(); }
@@ -176,10 +207,12 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   if (!reader.usable()) return (reader.reportFailure(report), report);
   archiver::Destination folder(destination, archivePath, callbacks);
   if (!folder.usable()) return (report.fail(archiver::ArchiveFailure::Destination, folder.error()), report);
+  ArchiveProgress progress(callbacks, unpackedSize(archivePath));
   MemberHeader header;
   std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;
   while (!report.cancelled && reader.nextMember(header)) {
-    report.members.push_back(extractOne(reader, header, folder, callbacks, report.cancelled));
+    report.members.push_back(extractOne(reader, header, folder, progress, report.cancelled));
+    progress.memberDone(header);
     std::string ignored;
     if (header.isDirectory && report.members.back().status == MemberStatus::Ok)
       folderTimes.emplace_back(*archiver::safeMemberPath(header.name, ignored), header.mtime);

@@ -72,7 +72,7 @@ MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::Mem
     run.cancelled = unlocked.cancelled;
     if (!unlocked.cipher) return {{}, unlocked.status, unlocked.reason};
   }
-  archiver::CreatedFile created = run.destination.create(path);
+  archiver::CreatedFile created = run.destination.create(path, {entry.size, entry.mtime});
   switch (created.outcome) {
     case archiver::CreateOutcome::Skipped: return {{}, MemberStatus::Skipped, {}};
     case archiver::CreateOutcome::Cancelled: run.cancelled = true; return {{}, MemberStatus::Skipped, "cancelled / 中止"};

@@ -26,15 +26,17 @@ namespace {
 class ScriptedAnswers : public archiver::ExtractCallbacks {
  public:
   explicit ScriptedAnswers(std::deque<OverwriteAnswer> answers = {}) : answers_(std::move(answers)) {}
-  OverwriteAnswer askOverwrite(const std::string& path) override {
-    asked.push_back(path);
-    EXPECT_FALSE(answers_.empty()) << "unexpected question about " << path;
+  OverwriteAnswer askOverwrite(const archiver::OverwriteQuestion& question) override {
+    asked.push_back(question.path);
+    questions.push_back(question);
+    EXPECT_FALSE(answers_.empty()) << "unexpected question about " << question.path;
     if (answers_.empty()) return OverwriteAnswer::Cancel;
     const auto answer = answers_.front();
     answers_.pop_front();
     return answer;
   }
   std::vector<std::string> asked;
+  std::vector<archiver::OverwriteQuestion> questions;
 
  private:
   std::deque<OverwriteAnswer> answers_;
@@ -185,6 +187,25 @@ TEST(Destination, FollowsTheOverwriteAnswers) {
     EXPECT_EQ(readFile(scratch.path() / "x.txt"), c.xContent);
     EXPECT_EQ(callbacks.asked.size(), c.answers.size());
   }
+}
+
+// The user compares the two files before choosing: the one on disk and the member.
+TEST(Destination, TheQuestionGivesSizeAndTimeOfBothFiles) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "表.txt", "old text");
+  const timespec times[2] = {{1'000'000'000, 0}, {1'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (scratch / "表.txt").c_str(), times, 0), 0);
+  ScriptedAnswers callbacks({OverwriteAnswer::Skip});
+  Destination destination(scratch.path().string(), scratch / "a.lzh", callbacks);
+  EXPECT_EQ(destination.create(pathOf({"表.txt"}), {70'000, 1'234'567'890}).outcome, CreateOutcome::Skipped);
+  ASSERT_EQ(callbacks.questions.size(), 1u);
+  const archiver::OverwriteQuestion& question = callbacks.questions[0];
+  EXPECT_EQ(question.path, "表.txt");
+  ASSERT_TRUE(question.onDisk.has_value());
+  EXPECT_EQ(question.onDisk->size, 8u);
+  EXPECT_EQ(question.onDisk->mtime, 1'000'000'000);
+  EXPECT_EQ(question.inArchive.size, 70'000u);
+  EXPECT_EQ(question.inArchive.mtime, 1'234'567'890);
 }
 
 TEST(Destination, RefusesToReplaceAFolderWithAFile) {

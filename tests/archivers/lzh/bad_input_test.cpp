@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "lzh/lzh_archive.h"
 #include "lzh/lzh_test_support.h"
 #include "support/scratch_folder.h"
@@ -283,6 +285,15 @@ class CancelAfterFirstProgress : public archiver::ExtractCallbacks {
   bool progress(const std::string&, std::uint64_t, std::uint64_t) override { return false; }
 };
 
+class SkipAndRemember : public archiver::ExtractCallbacks {
+ public:
+  archiver::OverwriteAnswer askOverwrite(const archiver::OverwriteQuestion& question) override {
+    questions.push_back(question);
+    return archiver::OverwriteAnswer::Skip;
+  }
+  std::vector<archiver::OverwriteQuestion> questions;
+};
+
 }  // namespace
 
 TEST(Archive, CancellingStopsAtOnceAndLeavesNoPartialMember) {
@@ -293,6 +304,55 @@ TEST(Archive, CancellingStopsAtOnceAndLeavesNoPartialMember) {
   EXPECT_TRUE(report.cancelled);
   EXPECT_EQ(report.members.size(), 1u);
   EXPECT_TRUE(treeOf(scratch.path() / "out").empty());
+}
+
+class ProgressRecorder : public archiver::ExtractCallbacks {
+ public:
+  bool progress(const std::string&, std::uint64_t done, std::uint64_t total) override {
+    steps.emplace_back(done, total);
+    return true;
+  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> steps;
+};
+
+// Progress counts over the whole archive, so the window's amount is the archive's.
+TEST(Archive, ProgressCountsTheWholeArchive) {
+  ScratchFolder scratch;
+  Member folder{"docs/", ""};
+  folder.method = "-lhd-";
+  writeFile(scratch.path() / "in.lzh", archive({level2({"a.txt", std::string(1000, 'a')}), level2(folder),
+                                                level2({"docs/b.txt", std::string(3000, 'b')})}));
+  ProgressRecorder recorder;
+  const auto report = lzh::extractArchive(scratch / "in.lzh", scratch / "out", recorder);
+  ASSERT_TRUE(report.ok()) << report.summary();
+  ASSERT_FALSE(recorder.steps.empty());
+  for (std::size_t i = 0; i < recorder.steps.size(); ++i) {
+    EXPECT_EQ(recorder.steps[i].second, 4000u);
+    if (i > 0) {
+      EXPECT_GE(recorder.steps[i].first, recorder.steps[i - 1].first);
+    }
+  }
+  EXPECT_EQ(recorder.steps.back().first, 4000u);
+  EXPECT_TRUE(std::any_of(recorder.steps.begin(), recorder.steps.end(), [](const auto& step) { return step.first == 1000; }))
+      << "the first member's end";
+}
+
+TEST(Archive, TheOverwriteQuestionCarriesTheMembersSizeAndTime) {
+  ScratchFolder scratch;
+  Member member{"docs/memo.txt", "the archive's text"};
+  member.unixTime = 1'234'567'890;
+  writeFile(scratch.path() / "in.lzh", archive({level2(member)}));
+  writeFile(scratch.path() / "out/docs/memo.txt", "old");
+  SkipAndRemember user;
+  const auto report = lzh::extractArchive(scratch / "in.lzh", scratch / "out", user);
+  EXPECT_TRUE(report.ok()) << report.summary();
+  ASSERT_EQ(user.questions.size(), 1u);
+  EXPECT_EQ(user.questions[0].path, "docs/memo.txt");
+  EXPECT_EQ(user.questions[0].inArchive.size, 18u);
+  EXPECT_EQ(user.questions[0].inArchive.mtime, 1'234'567'890);
+  ASSERT_TRUE(user.questions[0].onDisk.has_value());
+  EXPECT_EQ(user.questions[0].onDisk->size, 3u);
+  EXPECT_EQ(readFile(scratch.path() / "out/docs/memo.txt"), "old");
 }
 
 TEST(Archive, NamesFollowTheHeadersThatCarryThem) {

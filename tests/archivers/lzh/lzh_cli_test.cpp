@@ -1,6 +1,8 @@
 // tarvolin-extract on LZH archives, as built: its three commands and its exit status.
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "lzh/lzh_test_support.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
@@ -40,8 +42,12 @@ TEST(TarvolinExtractLzh, ListsPrintsAndExtracts) {
 
   const ToolRun list = runTool(scratch, "-l " + (scratch / "a.lzh"));
   EXPECT_EQ(list.status, 0) << list.err;
-  EXPECT_EQ(lines(list.out), 3u);
-  EXPECT_NE(list.out.find("docs/second.txt"), std::string::npos);
+  // Size, packed size, method, CRC-16, time (UTC) and name. The level 0 stamp is DOS local time.
+  const std::regex expected(
+      "           4            4 -lh0-  00009ed7 [0-9-]{10} [0-9:]{8} first\\.txt\n"
+      "           0            0 -lhd-  00000000 2001-09-09 01:46:40 docs/\n"
+      "           4            4 -lh0-  00001d06 2001-09-09 01:46:40 docs/second\\.txt\n");
+  EXPECT_TRUE(std::regex_match(list.out, expected)) << list.out;
 
   const ToolRun print = runTool(scratch, "-p " + (scratch / "a.lzh"));
   EXPECT_EQ(print.status, 0) << print.err;

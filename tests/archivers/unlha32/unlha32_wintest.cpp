@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "base/library_function_win32.h"
 #include "lzh/lzh_test_support.h"
@@ -95,7 +96,7 @@ TEST_F(Unlha32, AnsiEntryExtractsIntoAJapaneseFolderWithABlank) {
   ASSERT_EQ(extractAnsi(archive, destination, &output), 0) << output;
   EXPECT_EQ(readFile(destination / pathOf("表") / "x.txt"), "in 表");
   EXPECT_EQ(readFile(destination / pathOf("ソ.txt")), "ソ");
-  EXPECT_FALSE(output.empty());
+  EXPECT_EQ(output, ansi(L"正常に終了しました (2 members)\n"));
 
   // An archive from a real archiver, through the same entry.
   const fs::path fixture = fs::path(LZH_FIXTURES) / "lha_os2_208_h3_lh5.lzh";
@@ -118,7 +119,7 @@ TEST_F(Unlha32, WideEntryReachesFoldersTheAnsiCodePageCannotName) {
   std::wstring output;
   ASSERT_EQ(extractWide(archive, destination, &output), 0);
   EXPECT_EQ(readFile(destination / pathOf("表") / "x.txt"), "in 表");
-  EXPECT_FALSE(output.empty());
+  EXPECT_EQ(output, L"正常に終了しました (2 members)\n");
 }
 
 // An unpaired surrogate in the destination: a lossy conversion made a folder named with U+FFFD.
@@ -228,6 +229,9 @@ TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
   DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
   EXPECT_EQ(extractAnsi(archive, destination), 0x8020);
   ASSERT_TRUE(user.finished());
+  // The amount counts the whole archive: 5 + 10000 × 8 + 38890 digits = 118,895 bytes.
+  EXPECT_TRUE(std::regex_search(user.seen().back(), std::regex("\n[0-9]{1,2}%  [0-9]+ / 116 KB\n")))
+      << user.seen().back();
   EXPECT_EQ(readFile(destination / "a.txt"), "new a");
   int extracted = 0;
   std::error_code noFolder;  // a cancel inside the first member takes away the folder made for it

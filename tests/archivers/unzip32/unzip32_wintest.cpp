@@ -104,7 +104,7 @@ TEST_F(UnZip32, AnsiAndWideEntriesExtractIntoJapaneseFoldersWithBlanks) {
   EXPECT_EQ(readFile(destination / pathOf("表") / "x.txt"), "in 表");
   EXPECT_EQ(readFile(destination / L"Ελληνικά.txt"), "greek");
   EXPECT_TRUE(fs::is_directory(destination / "dir"));
-  EXPECT_FALSE(output.empty());
+  EXPECT_EQ(output, ansi(L"正常に終了しました (3 members)\n"));
 
   const fs::path wideDestination = scratch.path() / L"展開 Ελληνικά";
   const std::wstring line = L"-e \"" + archive.wstring() + L"\" \"" + wideDestination.wstring() + L"\\\"";
@@ -250,6 +250,34 @@ TEST_F(UnZip32, ItsDialogsBelongToTheCallersWindow) {
   EXPECT_EQ(unzip(extractLine(scratch.path() / "missing.zip", destination), nullptr, caller.get()), 0x8018);
   ASSERT_TRUE(user.finished());
   EXPECT_EQ(user.owners(), std::vector<HWND>{caller.get()});
+}
+
+// Sets a file's modification time to a time on the user's own clock.
+void setLocalWriteTime(const fs::path& path, SYSTEMTIME local) {
+  SYSTEMTIME utc{};
+  FILETIME time{};
+  ASSERT_TRUE(TzSpecificLocalTimeToSystemTime(nullptr, &local, &utc));
+  ASSERT_TRUE(SystemTimeToFileTime(&utc, &time));
+  const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+  CloseHandle(file);
+}
+
+// The user chooses knowing both files, as Explorer shows them: size and time, local time.
+TEST_F(UnZip32, TheQuestionShowsSizeAndTimeOfBothFiles) {
+  ScratchFolder scratch;
+  const fs::path archive = write(scratch.path() / "a.zip", zip_testing::build({{"a.txt", "the archive's a"}}));
+  const fs::path destination = scratch.path() / "out";
+  fs::create_directories(destination);
+  write(destination / "a.txt", std::string(1234, 'o'));
+  setLocalWriteTime(destination / "a.txt", {2026, 12, 0, 13, 18, 39, 5, 0});
+  // The member's DOS stamp is local time already: 2003-03-31 13:50:30.
+  DialogAnswerer user("UNZIP32.DLL", {{"既存のファイル: 1,234 バイト  2026/12/13 18:39\n書庫のファイル: 15 バイト  2003/03/31 13:50\n",
+                                      203 /* skip */}});
+  EXPECT_EQ(unzip(extractLine(archive, destination)), 0x8007);
+  ASSERT_TRUE(user.finished()) << (user.seen().empty() ? "no question" : user.seen().back());
+  EXPECT_EQ(readFile(destination / "a.txt"), std::string(1234, 'o'));
 }
 
 TEST_F(UnZip32, ListsSearchesAndChecksArchives) {

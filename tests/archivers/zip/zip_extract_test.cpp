@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <map>
 
 #include "archive_tools.h"
@@ -329,8 +330,9 @@ TEST(ZipBadInput, SaysWhenTheFileIsNoZipArchive) {
 
 class ScriptedCallbacks : public archiver::ExtractCallbacks {
  public:
-  archiver::OverwriteAnswer askOverwrite(const std::string& path) override {
-    asked.push_back(path);
+  archiver::OverwriteAnswer askOverwrite(const archiver::OverwriteQuestion& question) override {
+    asked.push_back(question.path);
+    inArchive.push_back(question.inArchive);
     return answer;
   }
   bool progress(const std::string& member, std::uint64_t, std::uint64_t) override {
@@ -340,6 +342,7 @@ class ScriptedCallbacks : public archiver::ExtractCallbacks {
   archiver::OverwriteAnswer answer = archiver::OverwriteAnswer::Skip;
   std::size_t stopAfter = 100;
   std::vector<std::string> asked;
+  std::vector<archiver::FileFacts> inArchive;
   std::vector<std::string> seen;
 };
 
@@ -354,6 +357,13 @@ TEST(ZipExtract, AsksBeforeReplacingAndStopsWhenProgressSaysCancel) {
   const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
   EXPECT_TRUE(report.cancelled);
   EXPECT_EQ(callbacks.asked, std::vector<std::string>{"one.txt"});
+  // The member's own size and time: the builder's DOS stamp, 2003-03-31 13:50:30 local time.
+  std::tm stamp{};
+  stamp.tm_year = 103, stamp.tm_mon = 2, stamp.tm_mday = 31, stamp.tm_hour = 13, stamp.tm_min = 50, stamp.tm_sec = 30;
+  stamp.tm_isdst = -1;
+  ASSERT_EQ(callbacks.inArchive.size(), 1u);
+  EXPECT_EQ(callbacks.inArchive[0].size, 7u);
+  EXPECT_EQ(callbacks.inArchive[0].mtime, std::mktime(&stamp));
   EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"one.txt", MemberStatus::Skipped},
                                                                    {"two.txt", MemberStatus::Ok}}));
   EXPECT_EQ(testing_support::readFile(scratch.path() / "out/one.txt"), "old one");
