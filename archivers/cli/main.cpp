@@ -84,7 +84,7 @@ int list(const cli::ArchiveFormat& format, const std::string& archive) {
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&time));
     std::printf("%12" PRIu64 " %12" PRIu64 " %-6s %08" PRIx32 " %s %s%s\n", member.size, member.packedSize,
                 archiver::printable(member.method).c_str(), member.crc, stamp, archiver::printable(member.name).c_str(),
-                member.isDirectory ? "/" : "");
+                member.isDirectory && !member.name.ends_with('/') ? "/" : "");
   }
   return ok ? 0 : fail(reason);
 }
