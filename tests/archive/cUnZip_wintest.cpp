@@ -59,7 +59,7 @@ TEST_F(CUnZipOnWindows, ExtractsThroughTheCommandLineIntoAJapaneseFolder) {
   unzip.CommandLine("-e \"" + archive() + "\" \"" + testing_support::utf8Of(destination) + "\\\"");
   EXPECT_EQ(unzip.ReturnCode(), 0);
   EXPECT_EQ(unzip.ErrString(), "");
-  EXPECT_FALSE(unzip.OutPut().empty());
+  EXPECT_EQ(unzip.OutPut(), "正常に終了しました (2 members)\n");
   EXPECT_EQ(readFile(destination / "docs" / pathOf("報告 書.txt")), std::string(1000, 'a'));
   EXPECT_EQ(unzip.Version(), 300);
   EXPECT_FALSE(unzip.Running());

@@ -22,8 +22,7 @@ e2e_start
 panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e_end; }
 e2e_open_panel
 read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
-xdotool mousemove 57 $((top + 48))
-sleep 0.3
+e2e_hover 57 $((top + 48)) 57 $((top + 32)) || e2e_fail "no raised frame over the archive button"
 xdotool click 1
 reg_choose_file 'C:\arc\button.zip'
 

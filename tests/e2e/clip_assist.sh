@@ -14,8 +14,7 @@ read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
 # Down from nothing chosen: the paste item, then the entries 00, 01, …
 choose_from_menu() {
   e2e_open_panel
-  xdotool mousemove 23 $((top + 48))
-  sleep 0.3
+  e2e_hover 23 $((top + 48)) 23 $((top + 32)) || e2e_fail "no raised frame over clip assist"
   local menu keys=()
   menu=$(e2e_menu 1) && [ -n "${2:-}" ] && e2e_shot "$2"
   for _ in $(seq 1 "$1"); do keys+=(Down); done
@@ -29,7 +28,7 @@ e2e_until 5 clipboard_is '東京オフィス'
 e2e_expect_eq "entry 01 copied" '東京オフィス' "$(clipboard)"
 
 choose_from_menu 1  # paste: into entry 00, the first free one
-printf 'other text' | xclip -i -selection clipboard
+printf 'other text' | xclip -i -selection clipboard >/dev/null 2>&1  # no hold on the test's output
 e2e_until 5 clipboard_is 'other text' || e2e_fail "xclip did not take the clipboard"
 choose_from_menu 2  # 00, now holding the pasted text
 e2e_until 5 clipboard_is '東京オフィス'

@@ -128,8 +128,7 @@ e2e_drop_done || e2e_fail "the last Shift drop did not end"
 
 e2e_open_panel
 read -r _ top _ _ <<<"$(e2e_geometry "$(e2e_find_window 77 239)")"
-xdotool mousemove 57 $((top + 48))
-sleep 0.3
+e2e_hover 57 $((top + 48)) 57 $((top + 32)) || e2e_fail "no raised frame over the archive button"
 xdotool keydown shift
 xdotool click 1
 xdotool keyup shift

@@ -23,7 +23,9 @@ e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|設定されたﾌｧｲﾙは、関連づけの設定されていません。 エクスプローラで、設定してから再度、登録してください。$' \
   "$E2E_DIR/texts.txt" || e2e_fail "no association message: $(cat "$E2E_DIR/texts.txt")"
 e2e_answer_box Return
-grep -q '|アイコンの設定$' "$E2E_DIR/texts.txt" && e2e_fail "the picker shows for a refused file"
+e2e_texts "$E2E_DIR/texts_after.txt"
+grep -q '^window|TarvolinAddSoft|' "$E2E_DIR/texts_after.txt" || e2e_fail "the register dialog went with the message"
+grep -q '|アイコンの設定$' "$E2E_DIR/texts_after.txt" && e2e_fail "the picker shows for a refused file"
 
 reg_click 328 52
 reg_choose_file 'C:\reg-test\plan.tvregtest'

@@ -16,8 +16,7 @@ panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e
 read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
 
 e2e_open_panel
-xdotool mousemove 12 $((top + 22))
-sleep 0.3
+e2e_hover 12 $((top + 22)) 12 $((top + 15)) || e2e_fail "no raised frame over the settings button"
 xdotool click 1
 dialog=$(e2e_box 10) || { e2e_fail "no settings dialog from the settings button"; e2e_end; }
 sleep 0.5

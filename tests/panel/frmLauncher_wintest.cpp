@@ -1,5 +1,8 @@
 #include "panel/frmLauncher_win32.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +15,16 @@
 
 namespace {
 
-RECT panelRectAfterStart(const char* windowtop) {
+// The thickness of a taskbar at the bottom of the screen as the shell answers, else 0.
+int bottomTaskbarThickness() {
+  APPBARDATA data{};
+  data.cbSize = sizeof data;
+  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &data) || data.uEdge != ABE_BOTTOM) return 0;
+  return data.rc.bottom - data.rc.top;
+}
+
+// bottomTaskbar: what the shell answers while the launcher runs, as the launcher saw it.
+RECT panelRectAfterStart(const char* windowtop, int* bottomTaskbar = nullptr) {
   clearSettings();
   RegistryStore store;
   writeBool(store, keys::logo_check, false);
@@ -21,6 +33,7 @@ RECT panelRectAfterStart(const char* windowtop) {
   HWND panel = launcher.waitForPanel(10000);
   RECT place{};
   if (panel) GetWindowRect(panel, &place);
+  if (bottomTaskbar) *bottomTaskbar = bottomTaskbarThickness();
   return place;
 }
 
@@ -92,9 +105,9 @@ TEST(PanelWindow, SitsClosedAtTheLeftEdgeAtTheStoredHeightTopmostWithoutTaskbarB
 TEST(PanelWindow, StoredHeightOutsideTheScreenIsPulledBack) {
   const RECT above = panelRectAfterStart("-500");
   EXPECT_EQ(above.top, 0);
-  const RECT below = panelRectAfterStart("99999");
-  EXPECT_LE(below.bottom, screenHeight());
-  EXPECT_GE(below.bottom, screenHeight() - 40);  // a bottom taskbar, if any, stays clear
+  int taskbar = -1;
+  const RECT below = panelRectAfterStart("99999", &taskbar);
+  EXPECT_EQ(below.bottom, screenHeight() - taskbar) << "right above a bottom taskbar, if any";
   const RECT nonsense = panelRectAfterStart("abc");
   EXPECT_EQ(nonsense.top, 20);
   clearSettings();

@@ -1,5 +1,7 @@
 #include "slots/icon_picker_win32.h"
 
+#include <shellapi.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -33,6 +35,28 @@ class IconPickerTest : public testing::Test {
     int lit = 0;
     for (int y = 0; y < 32; ++y)
       for (int x = 37 * k; x < 37 * k + 32; ++x) lit += picker.pixel(x, y) != GetSysColor(COLOR_WINDOW);
+    return lit;
+  }
+
+  // Pixels of icon k of the file that differ from the strip's background when the icon is
+  // drawn on its own: the picker must draw each icon as the system draws it.
+  static int referenceLitPixels(const std::string& file, int k) {
+    const HICON icon = ExtractIconW(GetModuleHandleW(nullptr), text::widen(file).c_str(), static_cast<UINT>(k));
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 32, 32);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    const RECT square{0, 0, 32, 32};
+    FillRect(memory, &square, GetSysColorBrush(COLOR_WINDOW));
+    if (icon) DrawIcon(memory, 0, 0, icon);
+    int lit = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) lit += GetPixel(memory, x, y) != GetSysColor(COLOR_WINDOW);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (icon) DestroyIcon(icon);
     return lit;
   }
 
@@ -78,9 +102,7 @@ TEST_F(IconPickerTest, RefillingFromShell32DrawsEveryIconOverTheOldImage) {
   picker.fill("shell32.dll", count);
   const RECT place = stripPlace();
   EXPECT_EQ(place.right - place.left, 37 * count - 5);
-  int drawn = 0;
-  for (int k = 0; k < count; ++k) drawn += litPixels(k) > 0;
-  EXPECT_GT(drawn, count * 9 / 10);
+  for (int k = 0; k < count; ++k) EXPECT_EQ(litPixels(k), referenceLitPixels("shell32.dll", k)) << "icon " << k;
   EXPECT_GT(litPixels(count - 1), 0);
 
   picker.fill("shell32.dll", 0);

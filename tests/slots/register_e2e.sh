@@ -11,8 +11,8 @@ reg_open_dialog() {
   local row=$(( ($1 - 1) % 5 + 1 )) left=7
   [ "$1" -gt 5 ] && left=41
   e2e_open_panel
-  xdotool mousemove $((left + 16)) $((20 + 34 * row + 30 + 16))
-  sleep 0.3
+  e2e_hover $((left + 16)) $((20 + 34 * row + 30 + 16)) $((left + 16)) $((20 + 34 * row + 30)) ||
+    e2e_fail "no raised frame over slot $1"
   e2e_pick_menu "$(e2e_menu 3)" Down Down Return
   REG_DIALOG=$(e2e_wait_title "$REG_TITLE" 10) || return 1
   e2e_settle "$REG_DIALOG"

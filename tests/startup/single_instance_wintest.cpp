@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "startup/global_state.h"
@@ -37,12 +38,21 @@ TEST(SingleInstance, SecondProcessEndsAtOnceShowingNothingAndTouchingNoSetting) 
   ASSERT_TRUE(first.started());
   ASSERT_NE(first.waitForPanel(10000), nullptr);
 
-  // A changed version would be written back by a second load.
+  // A changed version would be written back by a second load, and a second start that
+  // went on would show the logo.
   writeSetting(store, keys::launcherversion, "2.0");
+  writeBool(store, keys::logo_check, true);
   LauncherProcess second;
   ASSERT_TRUE(second.started());
   DWORD code = STILL_ACTIVE;
-  ASSERT_TRUE(second.waitForExit(5000, &code));
+  int shown = 0;
+  bool ended = false;
+  for (const ULONGLONG end = GetTickCount64() + 5000; !ended && GetTickCount64() < end;) {
+    shown = std::max(shown, second.visibleWindowCount());
+    ended = second.waitForExit(5, &code);
+  }
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(shown, 0);
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(readSetting(store, keys::launcherversion, "none"), "2.0");
   // The first one still runs.

@@ -26,6 +26,10 @@
 #   e2e_touch_tab               move the pointer onto the tab, whatever the panel does
 #   e2e_panel_open              true while the panel is open
 #   e2e_until SECS CMD...       run CMD until it succeeds, at most SECS seconds
+#   e2e_grey_at PNG X Y         the grey level (0 to 255) of one pixel of a screenshot
+#   e2e_grey_now X Y LEVEL      true when the screen's pixel X Y has that grey level (hover.png)
+#   e2e_hover X Y EX EY         move the pointer to X Y and wait until the zone there shows its
+#                               raised frame, whose light top edge passes through EX EY
 #   e2e_menu BUTTON             click BUTTON (1 or 3) and print the X id of the popup menu it opens
 #   e2e_pick_menu ID KEYS...    press KEYS on that menu and wait until it has closed
 #   e2e_drag "X Y" "X Y"...     press at the first point, move through the others, release
@@ -274,6 +278,25 @@ e2e_click() {
   sleep 0.3
   xdotool click 1
   sleep 0.5
+}
+
+e2e_grey_at() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)]" info:; }
+
+e2e_grey_now() {
+  import -window root "$E2E_DIR/hover.png"
+  [ "$(e2e_grey_at "$E2E_DIR/hover.png" "$1" "$2")" = "$3" ]
+}
+
+e2e_not_raised() { ! e2e_grey_now "$1" "$2" 224; }
+
+# The panel has taken the pointer once the zone under it is drawn raised. A frame left from
+# before proves nothing, so the pointer first rests on the open panel's gap between the slot
+# columns, where no zone is, until that frame is gone.
+e2e_hover() {
+  xdotool mousemove 40 190
+  e2e_until 5 e2e_not_raised "$3" "$4" || return 1
+  xdotool mousemove "$1" "$2"
+  e2e_until 5 e2e_grey_now "$3" "$4" 224
 }
 
 e2e_panel_open() {

@@ -1,8 +1,6 @@
 // tarvolin-extract on LZH archives, as built: its three commands and its exit status.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "lzh/lzh_test_support.h"
 #include "support/run_tool.h"
 #include "support/scratch_folder.h"
@@ -42,12 +40,16 @@ TEST(TarvolinExtractLzh, ListsPrintsAndExtracts) {
 
   const ToolRun list = runTool(scratch, "-l " + (scratch / "a.lzh"));
   EXPECT_EQ(list.status, 0) << list.err;
-  // Size, packed size, method, CRC-16, time (UTC) and name. The level 0 stamp is DOS local time.
-  const std::regex expected(
-      "           4            4 -lh0-  00009ed7 [0-9-]{10} [0-9:]{8} first\\.txt\n"
-      "           0            0 -lhd-  00000000 2001-09-09 01:46:40 docs/\n"
-      "           4            4 -lh0-  00001d06 2001-09-09 01:46:40 docs/second\\.txt\n");
-  EXPECT_TRUE(std::regex_match(list.out, expected)) << list.out;
+  // Size, packed size, method, CRC-16, time (UTC) and name. The level 0 stamp is DOS local
+  // time, so its hour depends on the time zone.
+  const std::string first = "           4            4 -lh0-  00009ed7 ";
+  ASSERT_EQ(lines(list.out), 3u) << list.out;
+  const std::string firstLine = list.out.substr(0, list.out.find('\n'));
+  EXPECT_EQ(firstLine.substr(0, first.size()), first) << list.out;
+  EXPECT_TRUE(firstLine.ends_with(" first.txt")) << list.out;
+  EXPECT_EQ(list.out.substr(firstLine.size() + 1),
+            "           0            0 -lhd-  00000000 2001-09-09 01:46:40 docs/\n"
+            "           4            4 -lh0-  00001d06 2001-09-09 01:46:40 docs/second.txt\n");
 
   const ToolRun print = runTool(scratch, "-p " + (scratch / "a.lzh"));
   EXPECT_EQ(print.status, 0) << print.err;
