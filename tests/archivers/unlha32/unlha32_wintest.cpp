@@ -226,7 +226,7 @@ TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
   // The question is answered only after the extraction has run longer than its quiet
   // time (300 ms from the start), so the progress window shows at the next member
   // however fast the machine: the pause is a lower bound, not a guess at speed.
-  DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
+  DialogAnswerer user("UNLHA32.DLL", {{"上書きしますか？\na.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
   EXPECT_EQ(extractAnsi(archive, destination), 0x8020);
   ASSERT_TRUE(user.finished());
   // The amount counts the whole archive: 5 + 10000 × 8 + 38890 digits = 118,895 bytes.
@@ -250,7 +250,7 @@ TEST_F(Unlha32, ItsDialogsBelongToTheCallersWindow) {
   OwnerWindow caller;
   const fs::path destination = scratch.path() / "out";
   {
-    DialogAnswerer user("UNLHA32.DLL", {{"a.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
+    DialogAnswerer user("UNLHA32.DLL", {{"上書きしますか？\na.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
     EXPECT_EQ(extractAnsi(longExtraction(scratch), destination, nullptr, caller.get()), 0x8020);
     ASSERT_TRUE(user.finished());
     EXPECT_EQ(user.owners(), (std::vector<HWND>{caller.get(), caller.get()}));

@@ -8,6 +8,8 @@
 #include "archive_tools.h"
 #include "support/noise.h"
 #include "support/scratch_folder.h"
+#include "zip/member_cipher.h"
+#include "zip/source.h"
 #include "zip/zip_directory.h"
 #include "zip/zip_extract.h"
 
@@ -105,12 +107,35 @@ TEST(ZipEncrypted, TheRightPasswordGivesTheExactContentAndIsAskedOnce) {
   }
 }
 
+// Two wrong passwords that fit no member's header check. ZipCrypto checks one
+// byte, so about one wrong password in 256 passes it; the archive's header
+// bytes are random, so the test picks its wrong passwords for each archive.
+std::vector<std::string> wrongPasswordsFor(const std::string& archive) {
+  const zip::Bytes bytes(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+  zip::MemorySource source(bytes);
+  const auto directory = zip::readDirectory(bytes);
+  const auto fitsNone = [&](const std::string& password) {
+    const zip::Bytes key(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
+    for (const zip::Entry& entry : directory.entries)
+      if (entry.encrypted() && zip::openCipher(source, entry, key).cipher) return false;
+    return true;
+  };
+  std::vector<std::string> chosen;
+  for (int i = 0; chosen.size() < 2 && i < 10000; ++i) {
+    const std::string candidate = (i % 2 ? "tarvolin-" : "wrong-") + std::to_string(i);
+    if (fitsNone(candidate)) chosen.push_back(candidate);
+  }
+  return chosen;
+}
+
 TEST(ZipEncrypted, AWrongPasswordIsAskedAgainAndWritesNothing) {
   for (const Maker& maker : kMakers) {
     ScratchFolder scratch;
     writeSecretFiles(scratch.path() / "in");
     run(scratch.path() / "in", maker.command);
-    ScriptedPrompt prompt({given("wrong"), given("tarvolin-8"), {PasswordAnswer::Skip}});
+    const auto wrong = wrongPasswordsFor(readFile(scratch.path() / "a.zip"));
+    ASSERT_EQ(wrong.size(), 2u) << maker.name;
+    ScriptedPrompt prompt({given(wrong[0]), given(wrong[1]), {PasswordAnswer::Skip}});
     const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
     EXPECT_FALSE(report.ok()) << maker.name;
     for (const auto& [name, status] : statuses(report))
