@@ -12,9 +12,13 @@ panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e
 read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
 
 # Down from nothing chosen: the paste item, then the entries 00, 01, …
+# Each press lands on another spot of the button: two presses on one spot within
+# the double-click time are one double click, which opens no second menu.
+press_x=14
 choose_from_menu() {
   e2e_open_panel
-  e2e_hover 23 $((top + 48)) 23 $((top + 32)) || e2e_fail "no raised frame over clip assist"
+  e2e_hover "$press_x" $((top + 48)) 23 $((top + 32)) || e2e_fail "no raised frame over clip assist"
+  press_x=$((press_x + 9))
   local menu keys=()
   menu=$(e2e_menu 1) && [ -n "${2:-}" ] && e2e_shot "$2"
   for _ in $(seq 1 "$1"); do keys+=(Down); done
