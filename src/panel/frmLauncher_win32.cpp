@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "archive/extraction_win32.h"
+#include "base/library_function_win32.h"
 #include "settings/clipboard_win32.h"
 #include "base/wide.h"
 #include "panel/hit_zones.h"
@@ -85,6 +86,15 @@ class Win32LoadEnvironment : public LoadEnvironment {
   frmOmake& menus_;
 };
 
+void loadCommonControls() {
+  using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  // By name, so that the manifest's version 6 is the one loaded.
+  const HMODULE library = LoadLibraryW(L"comctl32.dll");
+  const auto init = library ? libraryFunction<InitFunction>(library, "InitCommonControlsEx") : nullptr;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  if (init) init(&controls);
+}
+
 }  // namespace
 
 int twipsPerPixelX() { return twipsPerPixel(LOGPIXELSX); }
@@ -117,13 +127,22 @@ void frmLauncher::load() {
   clampPanelTop();
   state_.isOpen = true;
   doWindowClose();
-  showIcon();
-  // Shown once in place, so the panel never flashes at the screen's corner.
+  // Shown once in place, so the panel never flashes at the screen's corner. The closed tab
+  // shows only the skin's right edge, where no icon reaches: icons wait for the first open.
   setTopmost(hwnd(), 1);
   menus_.load();
-  createToolTip();
   dropTarget_ = new PanelDropTarget(hwnd(), *this);
   RegisterDragDrop(hwnd(), dropTarget_);
+}
+
+// What only the open panel shows, built at its first open rather than delaying the tab.
+void frmLauncher::prepareOpening() {
+  if (preparedOpening_) return;
+  preparedOpening_ = true;
+  // The tool tip and the dialogs opened from the panel are the first common controls needed.
+  loadCommonControls();
+  createToolTip();
+  showIcon();
 }
 
 void frmLauncher::createToolTip() {
@@ -158,6 +177,7 @@ LeftWall frmLauncher::wall() const {
 
 void frmLauncher::doWindowOpen() {
   if (state_.isOpen) return;
+  prepareOpening();
   moveTo({openPanelLeft(wall(), twipsPerPixelX()), place_.top});
   SetTimer(hwnd(), kLeaveTimer, 100, nullptr);
   state_.isOpen = true;

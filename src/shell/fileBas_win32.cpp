@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "base/library_function_win32.h"
 #include "base/wide.h"
 #include "shell/fileBas.h"
 
@@ -25,6 +26,14 @@ std::string windowsFolder(UINT (*query)(LPWSTR, UINT)) {
   wchar_t buffer[MAX_PATH] = {};
   const UINT n = query(buffer, MAX_PATH);
   return (n > 0 && n < MAX_PATH) ? text::narrow(buffer) : std::string();
+}
+
+// The dialog's library and those it brings load on the first use, not with the program.
+bool showOpenDialog(OPENFILENAMEW& dialog) {
+  using OpenFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
+  static const HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  const auto open = library ? libraryFunction<OpenFunction>(library, "GetOpenFileNameW") : nullptr;
+  return open && open(&dialog);
 }
 
 std::string environmentPath() {
@@ -115,7 +124,7 @@ std::string openFileDialog(HWND owner, std::string_view filter, std::string_view
   dialog.lpstrTitle = L"ファイルの選択";
   // A chosen shortcut comes back as itself, not as the file it points to.
   dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NODEREFERENCELINKS;
-  if (!GetOpenFileNameW(&dialog)) return std::string(kNoFile);
+  if (!showOpenDialog(dialog)) return std::string(kNoFile);
   return text::narrow(file.data());
 }
 

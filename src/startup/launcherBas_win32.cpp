@@ -1,6 +1,5 @@
 #include "startup/launcherBas_win32.h"
 
-#include <commctrl.h>
 #include <ole2.h>
 #include <sddl.h>
 
@@ -88,8 +87,6 @@ int Main() {
   if (!claimSingleInstance()) return 0;
   // Drops from Explorer need OLE on this, the user-interface thread.
   OleInitialize(nullptr);
-  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
   RegistryStore store;
   frmOmake menus;
   frmLauncher panel(store, menus);

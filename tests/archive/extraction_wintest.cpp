@@ -136,6 +136,20 @@ TEST(ExtractionWin32, AnArchiveWithASkippedMemberIsKeptAndAWholeOneDeleted) {
   EXPECT_EQ(readFile(destination / "fresh.txt"), "f");
 }
 
+// The probe reads the export names of the mapped file: a name counts whole and as written,
+// and a file that is no program, or one with no exports at all, has no entry.
+TEST(ExtractionWin32, TheEntryProbeMatchesWholeExportNames) {
+  const std::string unlha = besideTest("unlha32.dll");
+  EXPECT_TRUE(libraryHasEntry(unlha, "UnlhaW"));
+  EXPECT_FALSE(libraryHasEntry(unlha, "Unlh"));
+  EXPECT_FALSE(libraryHasEntry(unlha, "unlha"));
+  EXPECT_FALSE(libraryHasEntry(unlha, "UnZip"));
+  EXPECT_FALSE(libraryHasEntry(besideTest("recorder.exe"), "Unlha")) << "a program without exports";
+  ScratchFolder scratch;
+  std::ofstream(scratch.path() / "text.dll", std::ios::binary) << "MZ but no program follows";
+  EXPECT_FALSE(libraryHasEntry(scratch.utf8() + "\\text.dll", "Unlha"));
+}
+
 TEST(ExtractionWin32, ALibraryWithoutItsEntryPointIsAbsentAndReportedOverThePanel) {
   const std::string foreign = systemLibrary("version.dll");  // loads, but has no Unlha or UnZip
   EXPECT_FALSE(libraryHasEntry(foreign, "Unlha"));
