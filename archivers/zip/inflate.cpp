@@ -22,12 +22,14 @@ constexpr std::size_t kMaxWindow = 64 * 1024;
 constexpr std::size_t kLongestMatch = 3 + 65535;
 // Output past this point goes to the sink before the next symbol.
 constexpr std::size_t kFlushAt = kMaxWindow + kBlock;
-// Room for two literals and the longest match after the flush point, plus what
+// Room for three literals and the longest match after the flush point, plus what
 // wide copies write beyond a match's end.
-constexpr std::size_t kBufferSize = kFlushAt + 2 + kLongestMatch + 64;
+constexpr std::size_t kBufferSize = kFlushAt + 3 + kLongestMatch + 64;
 
-// A table entry: bits 0-3 the code bits to drop, 4-8 the extra bits that follow
-// (or a sub-table's index bits), 16-31 the literal, base or sub-table offset.
+// A table entry: bits 0-4 the bits it takes, its code's and the extra bits after it
+// (a sub-table pointer: the root bits), 5-8 its code's own bits (a pointer: the
+// sub-table's index bits), 16-31 the literal, base or sub-table offset. Taking a
+// length or distance is then one shift and one mask.
 constexpr std::uint32_t kLiteral = 1u << 9;
 constexpr std::uint32_t kEndOfBlock = 1u << 10;
 constexpr std::uint32_t kSubTable = 1u << 11;
@@ -37,12 +39,30 @@ constexpr unsigned kLiteralRoot = 11;
 constexpr unsigned kDistanceRoot = 8;
 constexpr unsigned kCodeLengthRoot = 7;
 constexpr unsigned kMaxCodeBits = 15;
+// The most bits a length (Deflate64: 16 extra bits) and a distance take with their extra bits.
+constexpr unsigned kLongestLengthCode = kMaxCodeBits + 16;
+constexpr unsigned kLongestDistanceCode = kMaxCodeBits + 14;
 // A sub-table never needs more than 2^(15 - root) entries, and each one holds a longer code.
 constexpr std::size_t kLiteralTableSize = (std::size_t{1} << kLiteralRoot) + 288 * (1u << (kMaxCodeBits - kLiteralRoot));
 constexpr std::size_t kDistanceTableSize = (std::size_t{1} << kDistanceRoot) + 32 * (1u << (kMaxCodeBits - kDistanceRoot));
 
+// A symbol's entry before its code's length is known: the extra bits alone.
 constexpr std::uint32_t entry(std::uint32_t value, unsigned extra, std::uint32_t flags = 0) {
-  return value << 16 | extra << 4 | flags;
+  return value << 16 | flags | extra;
+}
+
+constexpr std::uint32_t withCode(std::uint32_t symbol, unsigned length) { return symbol + length + (length << 5); }
+
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+  std::array<std::uint8_t, 256> reversed{};
+  for (unsigned i = 0; i < 256; ++i)
+    for (unsigned b = 0; b < 8; ++b) reversed[i] |= static_cast<std::uint8_t>(((i >> b) & 1u) << (7 - b));
+  return reversed;
+}();
+
+// A code of up to 16 bits as the bits arrive, first bit lowest.
+inline std::uint32_t reversedCode(std::uint32_t code, unsigned length) {
+  return static_cast<std::uint32_t>(kReversedBytes[code & 0xFF] << 8 | kReversedBytes[code >> 8]) >> (16 - length);
 }
 
 constexpr std::array<std::uint16_t, 29> kLengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -127,11 +147,10 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
   unsigned subBits = 0;
   for (unsigned i = 0; i < codes; ++i) {
     const unsigned len = lengths[sorted[i]];
-    std::uint32_t reversed = 0;  // the code as the bits arrive, first bit lowest
-    for (unsigned b = 0; b < len; ++b) reversed |= ((code[i] >> b) & 1u) << (len - 1 - b);
+    const std::uint32_t reversed = reversedCode(code[i], len);
     const std::uint32_t value = symbols[sorted[i]];
     if (len <= root) {
-      for (std::size_t at = reversed; at < rootSize; at += std::size_t{1} << len) table[at] = value | len;
+      for (std::size_t at = reversed; at < rootSize; at += std::size_t{1} << len) table[at] = withCode(value, len);
       continue;
     }
     const std::uint32_t prefix = reversed & (rootSize - 1);
@@ -144,11 +163,11 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
       used += std::size_t{1} << subBits;
       if (used > capacity) return false;
       subPrefix = prefix;
-      table[prefix] = entry(static_cast<std::uint32_t>(subOffset), subBits, kSubTable) | root;
+      table[prefix] = static_cast<std::uint32_t>(subOffset) << 16 | kSubTable | subBits << 5 | root;
     }
     const unsigned rest = len - root;
     for (std::size_t at = reversed >> root; at < (std::size_t{1} << subBits); at += std::size_t{1} << rest)
-      table[subOffset + at] = value | rest;
+      table[subOffset + at] = withCode(value, rest);
   }
   return true;
 }
@@ -353,7 +372,7 @@ class Inflater {
     for (unsigned i = 0; i < total;) {
       if (count_ < kCodeLengthRoot + 7) refill();
       const std::uint32_t e = codeLengthTable[bits_ & lowBits(kCodeLengthRoot)];
-      take(e & 15);
+      take(e & 31);
       if (e & kInvalid) throw Failure{StreamStatus::Corrupt};
       const unsigned symbol = e >> 16;
       unsigned repeat = 1;
@@ -377,8 +396,8 @@ class Inflater {
     buildCodes(lengths.data(), literalCount, distanceCount);
   }
 
-  // The hot loop keeps its state in locals: stores through the output pointer
-  // could otherwise alias the members and force reloads.
+  // The hot loop keeps its state in locals that only inlined code touches: a
+  // local whose address reached an outlined call would live in memory.
   void codedBlock() {
     const std::uint32_t* const literals = literals_.data();
     const std::uint32_t* const distances = distances_.data();
@@ -389,13 +408,13 @@ class Inflater {
     std::uint8_t* out = out_;
     std::uint8_t* base = base_;
 
-    const auto save = [&] {
+    const auto save = [&]() __attribute__((always_inline)) {
       next_ = next;
       bits_ = bits;
       count_ = count;
       out_ = out;
     };
-    const auto load = [&] {
+    const auto load = [&]() __attribute__((always_inline)) {
       next = next_;
       end = end_;
       bits = bits_;
@@ -403,7 +422,7 @@ class Inflater {
       out = out_;
       base = base_;
     };
-    const auto top = [&] {
+    const auto top = [&]() __attribute__((always_inline)) {
       if (end - next >= 8) {
         refillFast(next, bits, count);
       } else {
@@ -412,22 +431,33 @@ class Inflater {
         load();
       }
     };
-    const auto drop = [&](unsigned n) {
+    const auto drop = [&](unsigned n) __attribute__((always_inline)) {
       bits >>= n;
       count -= n;
     };
-    const auto fail = [&](unsigned dropped) {
+    const auto fail = [&](unsigned dropped) __attribute__((always_inline)) {
       drop(dropped);
       save();
       throw Failure{StreamStatus::Corrupt};
     };
-    const auto lookup = [&](const std::uint32_t* table, unsigned root) {
+    const auto lookup = [&](const std::uint32_t* table, unsigned root) __attribute__((always_inline)) {
       std::uint32_t e = table[bits & lowBits(root)];
       if (e & kSubTable) {
         drop(root);
-        e = table[(e >> 16) + (bits & lowBits((e >> 4) & 31))];
+        e = table[(e >> 16) + (bits & lowBits(e >> 5 & 15))];
       }
       return e;
+    };
+    // The entry's base plus the extra bits after its code, both dropped.
+    const auto valueOf = [&](std::uint32_t e) __attribute__((always_inline)) {
+      const unsigned used = e & 31;
+      const std::size_t value = (e >> 16) + ((bits & lowBits(used)) >> (e >> 5 & 15));
+      drop(used);
+      return value;
+    };
+    const auto literal = [&](std::uint32_t e) __attribute__((always_inline)) {
+      drop(e & 31);
+      *out++ = static_cast<std::uint8_t>(e >> 16);
     };
 
     for (;;) {
@@ -436,34 +466,32 @@ class Inflater {
         wrap();
         load();
       }
+      // Three codes of up to 15 bits fit in the 56 bits a refill leaves.
       top();
       std::uint32_t e = lookup(literals, kLiteralRoot);
       if (e & kLiteral) {
-        drop(e & 15);
-        *out++ = static_cast<std::uint8_t>(e >> 16);
+        literal(e);
         e = lookup(literals, kLiteralRoot);
         if (e & kLiteral) {
-          drop(e & 15);
-          *out++ = static_cast<std::uint8_t>(e >> 16);
-          continue;
+          literal(e);
+          e = lookup(literals, kLiteralRoot);
+          if (e & kLiteral) {
+            literal(e);
+            continue;
+          }
         }
       }
       if (e & (kEndOfBlock | kInvalid)) {
-        if (e & kInvalid) fail(e & 15);
-        drop(e & 15);
+        if (e & kInvalid) fail(e & 31);
+        drop(e & 31);
         break;
       }
-      drop(e & 15);
-      top();
-      const unsigned lengthExtra = (e >> 4) & 31;
-      const std::size_t length = (e >> 16) + (bits & lowBits(lengthExtra));
-      drop(lengthExtra);
+      if (count < kLongestLengthCode) top();
+      const std::size_t length = valueOf(e);
+      if (count < kLongestDistanceCode) top();
       e = lookup(distances, kDistanceRoot);
-      if (e & kInvalid) fail(e & 15);
-      drop(e & 15);
-      const unsigned distanceExtra = (e >> 4) & 31;
-      const std::size_t distance = (e >> 16) + (bits & lowBits(distanceExtra));
-      drop(distanceExtra);
+      if (e & kInvalid) fail(e & 31);
+      const std::size_t distance = valueOf(e);
       if (distance > static_cast<std::size_t>(out - base)) fail(0);
       out = archiver::copyMatch(out, distance, length);
     }
