@@ -125,9 +125,6 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
     const bool none = codes == 0 && incomplete == Incomplete::OneOrNoCodeAllowed;
     if (!lone && !none) return false;
   }
-  const std::size_t rootSize = std::size_t{1} << root;
-  for (std::size_t i = 0; i < rootSize; ++i) table[i] = kInvalid | 1;
-
   // Symbols in canonical order (by length, then by value) with their codes.
   std::array<unsigned, kMaxCodeBits + 2> start{};
   for (unsigned len = 1; len <= kMaxCodeBits; ++len) start[len + 1] = start[len] + perLength[len];
@@ -141,18 +138,25 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
     code[i] = static_cast<std::uint16_t>(next);
   }
 
+  // The root table grows one bit at a time: the entries for codes of up to len
+  // bits repeat every 2^len entries, so each step copies the table onto its
+  // second half, and the codes of the new length take their own entries.
+  const std::size_t rootSize = std::size_t{1} << root;
+  table[0] = table[1] = kInvalid | 1;
+  unsigned i = 0;
+  for (unsigned len = 1; len <= root; ++len) {
+    if (len > 1) std::memcpy(table + (std::size_t{1} << (len - 1)), table, sizeof *table << (len - 1));
+    for (; i < codes && lengths[sorted[i]] == len; ++i) table[reversedCode(code[i], len)] = withCode(symbols[sorted[i]], len);
+  }
+
   std::size_t used = rootSize;
   std::uint32_t subPrefix = ~0u;
   std::size_t subOffset = 0;
   unsigned subBits = 0;
-  for (unsigned i = 0; i < codes; ++i) {
+  for (; i < codes; ++i) {
     const unsigned len = lengths[sorted[i]];
     const std::uint32_t reversed = reversedCode(code[i], len);
     const std::uint32_t value = symbols[sorted[i]];
-    if (len <= root) {
-      for (std::size_t at = reversed; at < rootSize; at += std::size_t{1} << len) table[at] = withCode(value, len);
-      continue;
-    }
     const std::uint32_t prefix = reversed & (rootSize - 1);
     if (prefix != subPrefix) {
       // Codes sharing these first bits follow each other; the last of them is the longest.
@@ -190,6 +194,15 @@ inline void refillFast(const std::uint8_t*& next, std::uint64_t& bits, unsigned&
   bits |= load64(next) << count;
   next += (63 - count) >> 3;
   count |= 56;
+}
+
+// Most matches are short and far back: two wide copies without a loop or a
+// branch on the length cover them. May write up to 29 bytes past the match's end.
+inline std::uint8_t* copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
+  if (distance < 16 || length > 32) return archiver::copyMatch(out, distance, length);
+  std::memcpy(out, out - distance, 16);
+  std::memcpy(out + 16, out + 16 - distance, 16);
+  return out + length;
 }
 
 class Inflater {
@@ -493,7 +506,7 @@ class Inflater {
       if (e & kInvalid) fail(e & 31);
       const std::size_t distance = valueOf(e);
       if (distance > static_cast<std::size_t>(out - base)) fail(0);
-      out = archiver::copyMatch(out, distance, length);
+      out = copyMatch(out, distance, length);
     }
     save();
   }
