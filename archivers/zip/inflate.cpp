@@ -26,14 +26,15 @@ constexpr std::size_t kFlushAt = kMaxWindow + kBlock;
 // wide copies write beyond a match's end.
 constexpr std::size_t kBufferSize = kFlushAt + 3 + kLongestMatch + 64;
 
-// A table entry: bits 0-4 the bits it takes, its code's and the extra bits after it
-// (a sub-table pointer: the root bits), 5-8 its code's own bits (a pointer: the
+// A table entry: bits 0-5 the bits it takes, its code's and the extra bits after it
+// (a sub-table pointer: the root bits), 6-9 its code's own bits (a pointer: the
 // sub-table's index bits), 16-31 the literal, base or sub-table offset. Taking a
-// length or distance is then one shift and one mask.
-constexpr std::uint32_t kLiteral = 1u << 9;
-constexpr std::uint32_t kEndOfBlock = 1u << 10;
-constexpr std::uint32_t kSubTable = 1u << 11;
-constexpr std::uint32_t kInvalid = 1u << 12;
+// length or distance is then one shift and one mask, and as a shift by the whole
+// entry's low six bits is what x86 does anyway, dropping a code needs no mask.
+constexpr std::uint32_t kLiteral = 1u << 10;
+constexpr std::uint32_t kEndOfBlock = 1u << 11;
+constexpr std::uint32_t kSubTable = 1u << 12;
+constexpr std::uint32_t kInvalid = 1u << 13;
 
 constexpr unsigned kLiteralRoot = 11;
 constexpr unsigned kDistanceRoot = 8;
@@ -51,7 +52,12 @@ constexpr std::uint32_t entry(std::uint32_t value, unsigned extra, std::uint32_t
   return value << 16 | flags | extra;
 }
 
-constexpr std::uint32_t withCode(std::uint32_t symbol, unsigned length) { return symbol + length + (length << 5); }
+constexpr std::uint32_t kTaken = 63;
+constexpr unsigned kCodeShift = 6;
+
+constexpr std::uint32_t withCode(std::uint32_t symbol, unsigned length) {
+  return symbol + length + (length << kCodeShift);
+}
 
 constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
   std::array<std::uint8_t, 256> reversed{};
@@ -167,7 +173,7 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
       used += std::size_t{1} << subBits;
       if (used > capacity) return false;
       subPrefix = prefix;
-      table[prefix] = static_cast<std::uint32_t>(subOffset) << 16 | kSubTable | subBits << 5 | root;
+      table[prefix] = static_cast<std::uint32_t>(subOffset) << 16 | kSubTable | subBits << kCodeShift | root;
     }
     const unsigned rest = len - root;
     for (std::size_t at = reversed >> root; at < (std::size_t{1} << subBits); at += std::size_t{1} << rest)
@@ -385,20 +391,22 @@ class Inflater {
     for (unsigned i = 0; i < total;) {
       if (count_ < kCodeLengthRoot + 7) refill();
       const std::uint32_t e = codeLengthTable[bits_ & lowBits(kCodeLengthRoot)];
-      take(e & 31);
+      take(e & kTaken);
       if (e & kInvalid) throw Failure{StreamStatus::Corrupt};
       const unsigned symbol = e >> 16;
-      unsigned repeat = 1;
-      std::uint8_t value = static_cast<std::uint8_t>(symbol);
+      if (symbol < 16) {
+        lengths[i++] = static_cast<std::uint8_t>(symbol);
+        continue;
+      }
+      unsigned repeat = 0;
+      std::uint8_t value = 0;
       if (symbol == 16) {
         if (i == 0) throw Failure{StreamStatus::Corrupt};  // nothing to repeat
         value = lengths[i - 1];
         repeat = 3 + take(2);
       } else if (symbol == 17) {
-        value = 0;
         repeat = 3 + take(3);
-      } else if (symbol == 18) {
-        value = 0;
+      } else {
         repeat = 11 + take(7);
       }
       if (repeat > total - i) throw Failure{StreamStatus::Corrupt};
@@ -457,19 +465,19 @@ class Inflater {
       std::uint32_t e = table[bits & lowBits(root)];
       if (e & kSubTable) {
         drop(root);
-        e = table[(e >> 16) + (bits & lowBits(e >> 5 & 15))];
+        e = table[(e >> 16) + (bits & lowBits(e >> kCodeShift & 15))];
       }
       return e;
     };
     // The entry's base plus the extra bits after its code, both dropped.
     const auto valueOf = [&](std::uint32_t e) __attribute__((always_inline)) {
-      const unsigned used = e & 31;
-      const std::size_t value = (e >> 16) + ((bits & lowBits(used)) >> (e >> 5 & 15));
+      const unsigned used = e & kTaken;
+      const std::size_t value = (e >> 16) + ((bits & lowBits(used)) >> (e >> kCodeShift & 15));
       drop(used);
       return value;
     };
     const auto literal = [&](std::uint32_t e) __attribute__((always_inline)) {
-      drop(e & 31);
+      drop(e & kTaken);
       *out++ = static_cast<std::uint8_t>(e >> 16);
     };
 
@@ -495,15 +503,15 @@ class Inflater {
         }
       }
       if (e & (kEndOfBlock | kInvalid)) {
-        if (e & kInvalid) fail(e & 31);
-        drop(e & 31);
+        if (e & kInvalid) fail(e & kTaken);
+        drop(e & kTaken);
         break;
       }
       if (count < kLongestLengthCode) top();
       const std::size_t length = valueOf(e);
       if (count < kLongestDistanceCode) top();
       e = lookup(distances, kDistanceRoot);
-      if (e & kInvalid) fail(e & 31);
+      if (e & kInvalid) fail(e & kTaken);
       const std::size_t distance = valueOf(e);
       if (distance > static_cast<std::size_t>(out - base)) fail(0);
       out = copyMatch(out, distance, length);
