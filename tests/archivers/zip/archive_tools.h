@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/sample_files.h"
+
 namespace zip_testing {
 
 inline std::string quoted(const std::string& text) {
@@ -19,6 +21,18 @@ inline std::string quoted(const std::string& text) {
 inline void run(const std::filesystem::path& folder, const std::string& command) {
   const std::string line = "cd " + quoted(folder.string()) + " && " + command + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(line.c_str()), 0) << "failed: " << command << " (tools/install-deps.sh installs it)";
+}
+
+// An archiver by name and its command, run in the folder of the files; it writes ../a.zip.
+struct Maker {
+  const char* name;
+  const char* command;
+};
+
+// Writes the files under folder/in and packs them there into folder/a.zip.
+inline void pack(const std::filesystem::path& folder, const testing_support::FileMap& files, const std::string& command) {
+  testing_support::writeFiles(folder / "in", files);
+  run(folder / "in", command);
 }
 
 }  // namespace zip_testing

@@ -21,31 +21,28 @@ using testing_support::ScratchFolder;
 using zip_testing::bytesOf;
 using zip_testing::Decoded;
 using zip_testing::decodeOnly;
+using zip_testing::Maker;
 using zip_testing::Member;
+using zip_testing::pack;
 using zip_testing::run;
 
 // Text that compresses well (long and short repeats), bytes that do not, and a
 // mixture, so that literals, matches at new and repeated distances and the
 // matched-literal path all occur.
-const std::map<std::string, std::string>& lzmaSamples() {
-  static const std::map<std::string, std::string> files = [] {
+const testing_support::FileMap& lzmaSamples() {
+  static const testing_support::FileMap files = [] {
     std::string text;
     for (int i = 0; i < 4000; ++i) text += "line " + std::to_string(i * 7 % 123) + ": ランチャーの行 abcabcabd\n";
     std::string mixed;
     for (int i = 0; i < 40; ++i) mixed += noise(3000, static_cast<std::uint32_t>(i % 5)) + text.substr(i * 100, 2000);
-    return std::map<std::string, std::string>{
+    return testing_support::FileMap{
         {"text.txt", text}, {"noise.bin", noise(200000, 3)}, {"mixed.bin", mixed}, {"one.txt", "x"}};
   }();
   return files;
 }
 
-struct LzmaMaker {
-  const char* name;
-  const char* command;  // run in the folder of the samples, writes ../a.zip
-};
-
 TEST(ZipLzma, ExtractsWhat7ZipAndPythonWrite) {
-  const LzmaMaker makers[] = {
+  const Maker makers[] = {
       {"7z with end marker", "7z a -tzip -mm=LZMA:eos ../a.zip ."},
       {"7z without end marker", "7z a -tzip -mm=LZMA:eos=off ../a.zip ."},
       {"7z small dictionary", "7z a -tzip -mm=LZMA:d=64k:eos=off ../a.zip ."},
@@ -55,10 +52,9 @@ TEST(ZipLzma, ExtractsWhat7ZipAndPythonWrite) {
       {"Python zipfile", "python3 -c \"import zipfile, os; z = zipfile.ZipFile('../a.zip', 'w', zipfile.ZIP_LZMA); "
                          "[z.write(n) for n in sorted(os.listdir('.'))]; z.writestr('empty.txt', b''); z.close()\""},
   };
-  for (const LzmaMaker& maker : makers) {
+  for (const Maker& maker : makers) {
     ScratchFolder scratch;
-    for (const auto& [name, content] : lzmaSamples()) testing_support::writeFile(scratch.path() / "in" / name, content);
-    run(scratch.path() / "in", maker.command);
+    pack(scratch.path(), lzmaSamples(), maker.command);
     std::vector<archiver::ListedMember> listed;
     std::string reason;
     ASSERT_TRUE(zip::listArchive(scratch / "a.zip", listed, reason)) << maker.name << ": " << reason;
@@ -71,8 +67,7 @@ TEST(ZipLzma, ExtractsWhat7ZipAndPythonWrite) {
     archiver::ExtractCallbacks callbacks;
     const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
     EXPECT_TRUE(report.ok()) << maker.name << ": " << report.summary();
-    for (const auto& [name, content] : lzmaSamples())
-      EXPECT_EQ(testing_support::readFile(scratch.path() / "out" / name), content) << maker.name << ": " << name;
+    testing_support::expectFiles(scratch.path() / "out", lzmaSamples(), maker.name);
   }
 }
 

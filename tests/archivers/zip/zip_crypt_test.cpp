@@ -21,21 +21,20 @@ using archiver::PasswordAnswer;
 using testing_support::readFile;
 using testing_support::noise;
 using testing_support::ScratchFolder;
+using testing_support::statusesByName;
 using testing_support::treeOf;
+using zip_testing::Maker;
+using zip_testing::pack;
 using zip_testing::run;
 
-const std::map<std::string, std::string>& secretFiles() {
-  static const std::map<std::string, std::string> files = {
+const testing_support::FileMap& secretFiles() {
+  static const testing_support::FileMap files = {
       {"letter.txt", "Tarvolin encrypted round trip.\n" + std::string(50000, 'z') + "\n"},
       {"noise.bin", noise(70000, 3)},
       {"empty.txt", ""},
       {"日本語.txt", "秘密の内容\n"},
   };
   return files;
-}
-
-void writeSecretFiles(const fs::path& root) {
-  for (const auto& [name, content] : secretFiles()) testing_support::writeFile(root / name, content);
 }
 
 // Answers the password prompt from a script and records every question.
@@ -72,17 +71,7 @@ class ScriptedPrompt : public archiver::ExtractCallbacks {
 
 ScriptedPrompt::Answer given(std::string password) { return {PasswordAnswer::Given, std::move(password)}; }
 
-std::map<std::string, MemberStatus> statuses(const archiver::ExtractReport& report) {
-  std::map<std::string, MemberStatus> out;
-  for (const auto& member : report.members) out[member.name] = member.status;
-  return out;
-}
-
-struct Maker {
-  const char* name;
-  const char* command;  // run in the folder of the files, writes ../a.zip with the password "Tarvolin-8"
-};
-
+// Each packs with the password "Tarvolin-8".
 const Maker kMakers[] = {
     {"zip -P deflate", "zip -q -P Tarvolin-8 ../a.zip *"},
     {"zip -P stored", "zip -q -0 -P Tarvolin-8 ../a.zip *"},
@@ -96,13 +85,11 @@ const Maker kMakers[] = {
 TEST(ZipEncrypted, TheRightPasswordGivesTheExactContentAndIsAskedOnce) {
   for (const Maker& maker : kMakers) {
     ScratchFolder scratch;
-    writeSecretFiles(scratch.path() / "in");
-    run(scratch.path() / "in", maker.command);
+    pack(scratch.path(), secretFiles(), maker.command);
     ScriptedPrompt prompt({given("Tarvolin-8")});
     const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
     EXPECT_TRUE(report.ok()) << maker.name << ": " << report.summary();
-    for (const auto& [name, content] : secretFiles())
-      EXPECT_TRUE(readFile(scratch.path() / "out" / name) == content) << maker.name << ": " << name;
+    testing_support::expectFiles(scratch.path() / "out", secretFiles(), maker.name);
     EXPECT_EQ(prompt.asked.size(), 1u) << maker.name;
   }
 }
@@ -131,14 +118,13 @@ std::vector<std::string> wrongPasswordsFor(const std::string& archive) {
 TEST(ZipEncrypted, AWrongPasswordIsAskedAgainAndWritesNothing) {
   for (const Maker& maker : kMakers) {
     ScratchFolder scratch;
-    writeSecretFiles(scratch.path() / "in");
-    run(scratch.path() / "in", maker.command);
+    pack(scratch.path(), secretFiles(), maker.command);
     const auto wrong = wrongPasswordsFor(readFile(scratch.path() / "a.zip"));
     ASSERT_EQ(wrong.size(), 2u) << maker.name;
     ScriptedPrompt prompt({given(wrong[0]), given(wrong[1]), {PasswordAnswer::Skip}});
     const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
     EXPECT_FALSE(report.ok()) << maker.name;
-    for (const auto& [name, status] : statuses(report))
+    for (const auto& [name, status] : statusesByName(report))
       EXPECT_EQ(status, MemberStatus::Encrypted) << maker.name << name;
     EXPECT_TRUE(!fs::exists(scratch.path() / "out") || treeOf(scratch.path() / "out").empty())
         << maker.name << ": " << ::testing::PrintToString(treeOf(scratch.path() / "out"));
@@ -198,8 +184,7 @@ TEST(ZipEncrypted, PlainMembersOfAMixedArchiveNeedNoPassword) {
 
 TEST(ZipEncrypted, SkipLeavesTheMemberOutAndCancelEndsTheRun) {
   ScratchFolder scratch;
-  writeSecretFiles(scratch.path() / "in");
-  run(scratch.path() / "in", "zip -q -P Tarvolin-8 ../a.zip empty.txt letter.txt noise.bin");
+  pack(scratch.path(), secretFiles(), "zip -q -P Tarvolin-8 ../a.zip empty.txt letter.txt noise.bin");
 
   ScriptedPrompt skipping({{PasswordAnswer::Skip}, given("Tarvolin-8")});
   const auto skipped = zip::extractArchive(scratch / "a.zip", scratch / "skip", skipping);
@@ -295,8 +280,7 @@ const Damage kDamages[] = {
 TEST(ZipEncrypted, DamagedMembersUnderTheRightPasswordLeaveNothing) {
   for (const Damage& damage : kDamages) {
     ScratchFolder scratch;
-    writeSecretFiles(scratch.path() / "in");
-    run(scratch.path() / "in", damage.maker);
+    pack(scratch.path(), secretFiles(), damage.maker);
     std::string bytes = readFile(scratch.path() / "a.zip");
     damage.apply(bytes, onlyEntry(bytes));
     testing_support::writeFile(scratch.path() / "bad.zip", bytes);

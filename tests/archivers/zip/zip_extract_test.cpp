@@ -18,12 +18,14 @@ namespace fs = std::filesystem;
 using archiver::MemberStatus;
 using testing_support::noise;
 using testing_support::ScratchFolder;
+using testing_support::statusesByName;
 using testing_support::treeOf;
+using zip_testing::Maker;
 using zip_testing::run;
 
 // The files every round trip packs: text, incompressible bytes, an empty file, a Japanese name, a folder.
-const std::map<std::string, std::string>& sampleFiles() {
-  static const std::map<std::string, std::string> files = {
+const testing_support::FileMap& sampleFiles() {
+  static const testing_support::FileMap files = {
       {"readme.txt", "Tarvolin ZIP round trip.\n" + std::string(100000, 'a') + "\n"},
       {"data/noise.bin", noise(300000, 7)},
       {"data/empty.txt", ""},
@@ -33,7 +35,7 @@ const std::map<std::string, std::string>& sampleFiles() {
 }
 
 void writeSamples(const fs::path& root) {
-  for (const auto& [name, content] : sampleFiles()) testing_support::writeFile(root / name, content);
+  testing_support::writeFiles(root, sampleFiles());
   fs::create_directories(root / "empty folder");
 }
 
@@ -43,20 +45,8 @@ std::vector<std::string> sampleTree() {
 
 void expectSamples(const fs::path& root, const std::string& maker) {
   EXPECT_EQ(treeOf(root), sampleTree()) << maker;
-  for (const auto& [name, content] : sampleFiles())
-    EXPECT_EQ(testing_support::readFile(root / name), content) << maker << ": " << name;
+  testing_support::expectFiles(root, sampleFiles(), maker);
 }
-
-std::map<std::string, MemberStatus> statuses(const archiver::ExtractReport& report) {
-  std::map<std::string, MemberStatus> out;
-  for (const auto& member : report.members) out[member.name] = member.status;
-  return out;
-}
-
-struct Maker {
-  const char* name;
-  const char* command;  // run in the folder of the samples, writes ../a.zip
-};
 
 TEST(ZipRoundTrip, ExtractsWhatRealArchiversWrite) {
   const Maker makers[] = {
@@ -206,7 +196,7 @@ TEST(ZipBadInput, UnsupportedAndEncryptedMembersFailAloneWhileTheOthersExtract) 
   archiver::ExtractCallbacks callbacks;
   const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
   EXPECT_FALSE(report.ok());
-  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"bzip2.txt", MemberStatus::UnsupportedMethod},
+  EXPECT_EQ(statusesByName(report), (std::map<std::string, MemberStatus>{{"bzip2.txt", MemberStatus::UnsupportedMethod},
                                                                    {"plain.txt", MemberStatus::Ok},
                                                                    {"secret.txt", MemberStatus::Encrypted},
                                                                    {"aes.txt", MemberStatus::Encrypted}}));
@@ -247,7 +237,7 @@ TEST(ZipBadInput, LeavesNoFileForMembersThatFailTheirChecks) {
   writeArchive(scratch.path() / "a.zip", zip_testing::build(members));
   archiver::ExtractCallbacks callbacks;
   const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", callbacks);
-  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"bad-crc.bin", MemberStatus::CrcMismatch},
+  EXPECT_EQ(statusesByName(report), (std::map<std::string, MemberStatus>{{"bad-crc.bin", MemberStatus::CrcMismatch},
                                                                    {"too-long.bin", MemberStatus::Corrupt},
                                                                    {"too-short.bin", MemberStatus::Corrupt},
                                                                    {"good.bin", MemberStatus::Ok}}));
@@ -263,7 +253,7 @@ TEST(ZipBadInput, ATruncatedArchiveKeepsWhatIsWholeAndNothingElse) {
   writeArchive(scratch.path() / "cut.zip", whole.substr(0, whole.size() / 2));
   archiver::ExtractCallbacks callbacks;
   const auto report = zip::extractArchive(scratch / "cut.zip", scratch / "out", callbacks);
-  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"first.txt", MemberStatus::Ok},
+  EXPECT_EQ(statusesByName(report), (std::map<std::string, MemberStatus>{{"first.txt", MemberStatus::Ok},
                                                                    {"second.bin", MemberStatus::Truncated}}));
   EXPECT_EQ(treeOf(scratch.path() / "out"), std::vector<std::string>{"first.txt"});
 }
@@ -285,7 +275,7 @@ TEST(ZipBadInput, LocalHeadersThatBreakOffMakeTheArchiveDamaged) {
     writeArchive(scratch.path() / "cut.zip", bytes);
     archiver::ExtractCallbacks callbacks;
     const auto report = zip::extractArchive(scratch / "cut.zip", scratch / "out", callbacks);
-    EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"one.txt", MemberStatus::Ok},
+    EXPECT_EQ(statusesByName(report), (std::map<std::string, MemberStatus>{{"one.txt", MemberStatus::Ok},
                                                                      {"two.txt", MemberStatus::Ok}}));
     EXPECT_EQ(report.failureKind, archiver::ArchiveFailure::Damaged);
     EXPECT_FALSE(report.ok());
@@ -364,7 +354,7 @@ TEST(ZipExtract, AsksBeforeReplacingAndStopsWhenProgressSaysCancel) {
   ASSERT_EQ(callbacks.inArchive.size(), 1u);
   EXPECT_EQ(callbacks.inArchive[0].size, 7u);
   EXPECT_EQ(callbacks.inArchive[0].mtime, std::mktime(&stamp));
-  EXPECT_EQ(statuses(report), (std::map<std::string, MemberStatus>{{"one.txt", MemberStatus::Skipped},
+  EXPECT_EQ(statusesByName(report), (std::map<std::string, MemberStatus>{{"one.txt", MemberStatus::Skipped},
                                                                    {"two.txt", MemberStatus::Ok}}));
   EXPECT_EQ(testing_support::readFile(scratch.path() / "out/one.txt"), "old one");
   EXPECT_FALSE(fs::exists(scratch.path() / "out/three.txt"));
