@@ -26,6 +26,7 @@
 namespace {
 
 constexpr UINT_PTR kLeaveTimer = 2;  // Timer2: 100 ms leave check
+constexpr UINT kToolTipMessage = WM_APP + 1;
 constexpr COLORREF kLightLine = RGB(0xE0, 0xE0, 0xE0);
 constexpr COLORREF kGreyLine = RGB(0x80, 0x80, 0x80);
 
@@ -135,17 +136,19 @@ void frmLauncher::load() {
   RegisterDragDrop(hwnd(), dropTarget_);
 }
 
-// What only the open panel shows, built at its first open rather than delaying the tab.
+// The icons are drawn at the first open, before the panel moves out; the tool tip, whose
+// library takes a while to load and which shows only after a rest of the pointer, follows
+// once the open panel is on the screen.
 void frmLauncher::prepareOpening() {
-  if (preparedOpening_) return;
-  preparedOpening_ = true;
-  // The tool tip and the dialogs opened from the panel are the first common controls needed.
-  loadCommonControls();
-  createToolTip();
+  if (iconsDrawn_) return;
   showIcon();
+  PostMessageW(hwnd(), kToolTipMessage, 0, 0);
 }
 
 void frmLauncher::createToolTip() {
+  if (toolTip_) return;
+  // The dialogs opened from the panel come later still: their common controls load here too.
+  loadCommonControls();
   toolTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                              0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
   TOOLINFOW tool{};
@@ -157,6 +160,8 @@ void frmLauncher::createToolTip() {
   tool.lpszText = const_cast<wchar_t*>(L"");
   SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   SendMessageW(toolTip_, TTM_SETMAXTIPWIDTH, 0, 400);
+  // The pointer may already rest on a zone with a tip.
+  if (const auto tip = toolTipFor(state_, state_.hitCode, false)) setToolTip(*tip);
 }
 
 int frmLauncher::taskbarInfo(int mode) {
@@ -261,6 +266,7 @@ void frmLauncher::doBtnUp() {
 }
 
 void frmLauncher::setToolTip(const std::string& text) {
+  if (!toolTip_) return;  // made just after the first open, with the tip of that moment
   const std::wstring wide = text::widen(text);
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
@@ -272,6 +278,7 @@ void frmLauncher::setToolTip(const std::string& text) {
 }
 
 void frmLauncher::showIcon() {
+  iconsDrawn_ = true;
   skin_->drawIcons(state_);
   InvalidateRect(hwnd(), nullptr, FALSE);
 }
@@ -430,6 +437,12 @@ LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       paint();
+      return 0;
+    case kToolTipMessage:
+      // A wait of no time lets the window system send what it still holds, the opened panel
+      // among it, before this work begins.
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+      createToolTip();
       return 0;
     case WM_TIMER:
       if (wParam == kLeaveTimer) leaveCheck();

@@ -110,7 +110,7 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   PanelPlace place_{0, 0};  // twips
   int width_ = 0;           // twips
   int height_ = 0;          // twips
-  bool preparedOpening_ = false;
+  bool iconsDrawn_ = false;  // the slot icons wait for the first open
   bool pressed_ = false;    // the zone frame is drawn pressed
   bool dragging_ = false;
   int grabX_ = 0, grabY_ = 0;  // twips inside the skin where the drag began

@@ -56,6 +56,39 @@ TEST_F(RegistryStoreTest, ValueOfAnotherTypeReadsAsDefault) {
   EXPECT_EQ(readInt(store, "kubetu2", 0, {0, 3}), 0);
 }
 
+// Short values take one query; these sit around the first query's size of 256 characters.
+TEST_F(RegistryStoreTest, LongTextsReadWhole) {
+  for (const std::size_t length : {std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{5000}}) {
+    std::string text;
+    while (text.size() < length * 3) text += "長";  // three bytes each, one UTF-16 unit
+    writeSetting(store, "cliplist1", text);
+    EXPECT_EQ(store.read("cliplist1"), std::optional<std::string>(text)) << length;
+  }
+}
+
+void setOutside(const wchar_t* name, const wchar_t* value) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kTestKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                 static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+// Values written by another program between reads are read as they are now: after the key
+// was missing, while the store reads from it, and after it was removed and made again.
+TEST_F(RegistryStoreTest, ReadsFollowChangesMadeOutside) {
+  EXPECT_EQ(store.read("kubetu1"), std::nullopt);
+  setOutside(L"kubetu1", L"1");
+  EXPECT_EQ(store.read("kubetu1"), std::optional<std::string>("1"));
+  setOutside(L"kubetu1", L"2");
+  EXPECT_EQ(store.read("kubetu1"), std::optional<std::string>("2"));
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TarvolinTests");
+  EXPECT_EQ(store.read("kubetu1"), std::nullopt);
+  setOutside(L"kubetu1", L"3");
+  EXPECT_EQ(store.read("kubetu1"), std::optional<std::string>("3"));
+}
+
 TEST(RegistryStoreLocation, ProductStoreWritesToTheApplicationSettingsArea) {
   constexpr wchar_t kArea[] = L"Software\\VB and VBA Program Settings\\tarvolin\\data";
   RegistryStore store;
