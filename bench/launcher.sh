@@ -72,11 +72,20 @@ l_map=$(median "$work/launcher.txt" 1) b_map=$(median "$work/bare.txt" 1)
 l_peak=$(median "$work/launcher.txt" 4) b_peak=$(median "$work/bare.txt" 4)
 l_rss=$(median "$work/launcher.txt" 5) b_rss=$(median "$work/bare.txt" 5)
 l_open=$(median "$work/launcher.txt" 6)
+l_cpu=$(median "$work/launcher.txt" 7) b_cpu=$(median "$work/bare.txt" 7)
+l_open_peak=$(median "$work/launcher.txt" 8)
+# Each launcher run against the bare run that followed it: a drift of the machine's speed
+# touches both sides of a pair alike.
+paste -d' ' <(cut -d' ' -f1 "$work/launcher.txt") <(cut -d' ' -f1 "$work/bare.txt") | awk '{ print $1 / $2 }' \
+  >"$work/pairs.txt"
+pair_ratio=$(median "$work/pairs.txt" 1)
 awk -v runs="$runs" -v lm="$l_map" -v bm="$b_map" -v lp="$l_peak" -v bp="$b_peak" -v lr="$l_rss" -v br="$b_rss" \
-  -v lo="$l_open" -v place="$x,$y" 'BEGIN {
-  printf "%d runs each, taking turns, panel place %s; medians\n", runs, place
-  printf "process start to window mapped: launcher %.0f ms, bare window %.0f ms, ratio %.2f (goal: at most 1.2)\n", lm, bm, lm / bm
+  -v lo="$l_open" -v lc="$l_cpu" -v bc="$b_cpu" -v lop="$l_open_peak" -v pr="$pair_ratio" -v place="$x,$y" \
+  -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
+  printf "%d runs each, taking turns, panel place %s, load average %s; medians\n", runs, place, load
+  printf "process start to window mapped: launcher %.0f ms, bare window %.0f ms, ratio %.2f, of pairs %.2f (goal: at most 1.2)\n", lm, bm, lm / bm, pr
+  printf "processor time until mapped: launcher %.0f ms, bare window %.0f ms, ratio %.2f\n", lc, bc, lc / bc
   printf "peak memory: launcher %.1f MiB, bare window %.1f MiB, ratio %.2f\n", lp / 1024, bp / 1024, lp / bp
   printf "resident once settled: launcher %.1f MiB, bare window %.1f MiB\n", lr / 1024, br / 1024
-  printf "first open of the launcher from its tab: %.0f ms\n", lo
+  printf "first open of the launcher from its tab: %.0f ms, peak memory after it %.1f MiB\n", lo, lop / 1024
 }'

@@ -5,10 +5,13 @@
  *   launcher_probe WIDTH HEIGHT OPEN COMMAND [ARG...]
  *
  * OPEN is 1 to touch the tab and wait for the window to stand at x = 0, 0 to skip that.
- * Prints one line: "map_ms X Y peak_kb rss_kb open_ms" (open_ms is -1 when skipped).
+ * Prints one line: "map_ms X Y peak_kb rss_kb open_ms cpu_ms open_peak_kb" (open_ms and open_peak_kb,
+ * the peak once the open panel has settled, are -1 when skipped; cpu_ms is the processor time all the process's threads had used when the window was mapped,
+ * a figure that a busy machine disturbs less than the wall time). 
  * The process is killed at the end. Exit status 1 when the window never appeared. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
@@ -74,6 +77,26 @@ static long cpuTicks(pid_t pid) {
   long utime = 0, stime = 0;
   if (!end || sscanf(end + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) != 2) return -1;
   return utime + stime;
+}
+
+/* Processor time of every thread of the process so far, from the scheduler's own count. */
+static double cpuMs(pid_t pid) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+  DIR *tasks = opendir(path);
+  if (!tasks) return -1;
+  double total = 0;
+  for (struct dirent *task; (task = readdir(tasks));) {
+    if (task->d_name[0] == '.') continue;
+    char file[400];
+    snprintf(file, sizeof file, "%s/%s/schedstat", path, task->d_name);
+    FILE *in = fopen(file, "r");
+    unsigned long long ns = 0;
+    if (in && fscanf(in, "%llu", &ns) == 1) total += ns / 1e6;
+    if (in) fclose(in);
+  }
+  closedir(tasks);
+  return total;
 }
 
 /* Waits until the process has used no processor time for 200 ms: its start-up is over. */
@@ -143,13 +166,18 @@ int main(int argc, char **argv) {
   int x = 0, y = 0;
   const Window window = waitMapped(display, width, height, start + kTimeoutMs, &x, &y);
   const double mapped = nowMs() - start;
-  long peak = -1, resident = -1;
+  const double cpu = window ? cpuMs(pid) : -1;
+  long peak = -1, resident = -1, openPeak = -1;
   double opened = -1;
   if (window) {
     waitIdle(pid);
     peak = statusKb(pid, "VmHWM:");
     resident = statusKb(pid, "VmRSS:");
     if (open) opened = openFromTab(display, window, y, height);
+    if (open && opened >= 0) {
+      waitIdle(pid);
+      openPeak = statusKb(pid, "VmHWM:");
+    }
   }
   kill(pid, SIGKILL);
   waitpid(pid, NULL, 0);
@@ -157,6 +185,6 @@ int main(int argc, char **argv) {
     fprintf(stderr, "no %dx%d window within %.0f ms\n", width, height, kTimeoutMs);
     return 1;
   }
-  printf("%.1f %d %d %ld %ld %.1f\n", mapped, x, y, peak, resident, opened);
+  printf("%.1f %d %d %ld %ld %.1f %.1f %ld\n", mapped, x, y, peak, resident, opened, cpu, openPeak);
   return 0;
 }
