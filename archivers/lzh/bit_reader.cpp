@@ -10,7 +10,7 @@ constexpr std::size_t kPadding = 32;  // zero bytes after the data, so refills n
 
 }  // namespace
 
-BitReader::BitReader(RawFile& file, std::uint64_t offset, std::uint64_t size)
+BitReader::BitReader(archiver::ArchiveFile& file, std::uint64_t offset, std::uint64_t size)
     : file_(file), fileOffset_(offset), unread_(size), buffer_(kChunk + kPadding), size_(size) {
   next_ = buffer_.data();
   dataEnd_ = next_;

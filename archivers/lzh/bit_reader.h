@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "raw_file.h"
+#include "common/archive_file.h"
 
 namespace lzh {
 
@@ -22,7 +22,7 @@ inline void loadWord(const std::uint8_t*& next, std::uint64_t& bits, unsigned& c
 class BitReader {
  public:
   // Reads size bytes of file from offset on; beyond them it yields zero bits and notes the overrun.
-  BitReader(RawFile& file, std::uint64_t offset, std::uint64_t size);
+  BitReader(archiver::ArchiveFile& file, std::uint64_t offset, std::uint64_t size);
 
   void refill() {
     if (next_ > refillLimit_) refillSlow();
@@ -54,7 +54,7 @@ class BitReader {
   friend class LocalBits;
   void refillSlow();
 
-  RawFile& file_;
+  archiver::ArchiveFile& file_;
   std::uint64_t fileOffset_;      // where the unread part of the data starts in the file
   std::uint64_t unread_;          // bytes of data not yet in the buffer
   std::uint64_t bufferStart_ = 0; // data offset of buffer_[0]

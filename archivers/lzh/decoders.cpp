@@ -18,8 +18,8 @@ constexpr std::array kMethods = {
 };
 constexpr Method kLhark{"-lh7-", MethodKind::Lhark};
 
-DecodeResult copyStored(RawFile& file, std::uint64_t offset, std::uint64_t packedSize, std::uint64_t originalSize,
-                        archiver::ByteSink& sink, WindowStorage& storage) {
+DecodeResult copyStored(archiver::ArchiveFile& file, std::uint64_t offset, std::uint64_t packedSize,
+                        std::uint64_t originalSize, archiver::ByteSink& sink, WindowStorage& storage) {
   if (packedSize < originalSize) return DecodeResult::Corrupt;
   constexpr std::size_t kChunk = 1 << 20;
   std::uint8_t* buffer = storage.reserve(kChunk);
@@ -58,8 +58,9 @@ std::size_t historyOf(const Method& method) {
   return 0;
 }
 
-DecodeResult decodeMember(const Method& method, RawFile& file, std::uint64_t offset, std::uint64_t packedSize,
-                          std::uint64_t originalSize, archiver::ByteSink& sink, Workspace& workspace) {
+DecodeResult decodeMember(const Method& method, archiver::ArchiveFile& file, std::uint64_t offset,
+                          std::uint64_t packedSize, std::uint64_t originalSize, archiver::ByteSink& sink,
+                          Workspace& workspace) {
   if (method.kind == MethodKind::Directory) return DecodeResult::Ok;
   if (method.kind == MethodKind::Stored) return copyStored(file, offset, packedSize, originalSize, sink, workspace.window);
   BitReader in(file, offset, packedSize);

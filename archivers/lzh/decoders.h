@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bit_reader.h"
+#include "common/archive_file.h"
 #include "common/extract_types.h"
 #include "huffman_table.h"
 #include "output_window.h"
-#include "raw_file.h"
 
 namespace lzh {
 
@@ -52,8 +52,9 @@ struct Workspace {
 };
 
 // Decodes packedSize bytes at offset of file into exactly originalSize bytes for sink.
-DecodeResult decodeMember(const Method& method, RawFile& file, std::uint64_t offset, std::uint64_t packedSize,
-                          std::uint64_t originalSize, archiver::ByteSink& sink, Workspace& workspace);
+DecodeResult decodeMember(const Method& method, archiver::ArchiveFile& file, std::uint64_t offset,
+                          std::uint64_t packedSize, std::uint64_t originalSize, archiver::ByteSink& sink,
+                          Workspace& workspace);
 
 // The decoders behind decodeMember.
 DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWindow& out, Workspace& workspace);

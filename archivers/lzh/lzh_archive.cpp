@@ -49,9 +49,12 @@ struct Decoded {
 // The archive being read: its file and the decoders' state.
 class ArchiveReader {
  public:
-  explicit ArchiveReader(const std::string& path) : owned_(openRawFile(path, failure_)), file_(owned_.get()) { start(); }
-  explicit ArchiveReader(RawFile& file) : file_(&file) { start(); }
-  ArchiveReader(RawFile& file, Workspace& workspace) : file_(&file), workspace_(&workspace) { start(); }
+  explicit ArchiveReader(const std::string& path)
+      : owned_(archiver::openArchiveFile(path, failure_)), file_(owned_.get()) {
+    start();
+  }
+  explicit ArchiveReader(archiver::ArchiveFile& file) : file_(&file) { start(); }
+  ArchiveReader(archiver::ArchiveFile& file, Workspace& workspace) : file_(&file), workspace_(&workspace) { start(); }
 
   const std::string& failure() const { return failure_; }
   bool usable() const { return failure_.empty(); }
@@ -115,7 +118,10 @@ class ArchiveReader {
   }
 
   void start() {
-    if (!file_) return;
+    if (!file_) {
+      failure_ = "書庫を開けません (cannot open the archive): " + failure_;
+      return;
+    }
     const auto first = findFirstHeader(*file_);
     if (first) {
       next_ = *first;
@@ -128,8 +134,8 @@ class ArchiveReader {
   std::string failure_;
   // Until start() says otherwise, a failure is the file not opening.
   archiver::ArchiveFailure failureKind_ = archiver::ArchiveFailure::CannotOpen;
-  std::unique_ptr<RawFile> owned_;
-  RawFile* file_;
+  std::unique_ptr<archiver::ArchiveFile> owned_;
+  archiver::ArchiveFile* file_;
   std::uint64_t next_ = 0;
   std::uint64_t dataOffset_ = 0;
   std::unique_ptr<Workspace> ownWorkspace_;
@@ -244,12 +250,12 @@ archiver::ExtractReport printArchive(const std::string& archivePath, archiver::B
   return printMembers(reader, out);
 }
 
-archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out) {
+archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out) {
   ArchiveReader reader(archive);
   return printMembers(reader, out);
 }
 
-archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out, Workspace& workspace) {
+archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out, Workspace& workspace) {
   ArchiveReader reader(archive, workspace);
   return printMembers(reader, out);
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/extract_types.h"
-#include "raw_file.h"
+#include "common/archive_file.h"
 
 namespace lzh {
 
@@ -19,10 +19,10 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
 
 // The content of every file member, in archive order.
 archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out);
-archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out);
+archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out);
 // The same with the decoders' tables and window kept by the caller across archives.
 struct Workspace;
-archiver::ExtractReport printArchive(RawFile& archive, archiver::ByteSink& out, Workspace& workspace);
+archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out, Workspace& workspace);
 
 bool listArchive(const std::string& archivePath, std::vector<archiver::ListedMember>& members, std::string& reason);
 

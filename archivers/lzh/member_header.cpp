@@ -134,8 +134,9 @@ void takeExtension(HeaderFields& fields, MemberHeader& header, std::size_t start
 }
 
 // Extended headers that follow the base header in the file (levels 1 and 3).
-HeaderStatus readFollowingExtensions(RawFile& file, std::uint64_t offset, unsigned sizeWidth, std::uint64_t next,
-                                     HeaderFields& fields, MemberHeader& header, std::string& reason) {
+HeaderStatus readFollowingExtensions(archiver::ArchiveFile& file, std::uint64_t offset, unsigned sizeWidth,
+                                     std::uint64_t next, HeaderFields& fields, MemberHeader& header,
+                                     std::string& reason) {
   while (next != 0) {
     if (next < 1 + sizeWidth) return (reason = "拡張ヘッダが短すぎます (extended header too small)", HeaderStatus::Corrupt);
     if (fields.bytes.size() + next > kMaxHeaderBytes)
@@ -150,8 +151,8 @@ HeaderStatus readFollowingExtensions(RawFile& file, std::uint64_t offset, unsign
   return HeaderStatus::Member;
 }
 
-HeaderStatus readLevel0Or1(RawFile& file, std::uint64_t offset, HeaderFields& fields, MemberHeader& header,
-                           std::string& reason) {
+HeaderStatus readLevel0Or1(archiver::ArchiveFile& file, std::uint64_t offset, HeaderFields& fields,
+                           MemberHeader& header, std::string& reason) {
   const std::size_t total = fields.bytes[0] + 2u;
   const std::size_t nameLength = fields.bytes[21];
   const std::size_t nameEnd = 22 + nameLength;
@@ -192,7 +193,7 @@ HeaderStatus readLevel0Or1(RawFile& file, std::uint64_t offset, HeaderFields& fi
   return HeaderStatus::Member;
 }
 
-HeaderStatus readLevel2(RawFile& file, std::uint64_t offset, HeaderFields& fields, MemberHeader& header,
+HeaderStatus readLevel2(archiver::ArchiveFile& file, std::uint64_t offset, HeaderFields& fields, MemberHeader& header,
                         std::string& reason) {
   const std::size_t total = static_cast<std::size_t>(fields.at(0, 2));
   if (total < kLevel2Base) return (reason = "ヘッダの長さが不正です (header length too small)", HeaderStatus::Corrupt);
@@ -213,7 +214,7 @@ HeaderStatus readLevel2(RawFile& file, std::uint64_t offset, HeaderFields& field
   return HeaderStatus::Member;
 }
 
-HeaderStatus readLevel3(RawFile& file, std::uint64_t offset, HeaderFields& fields, MemberHeader& header,
+HeaderStatus readLevel3(archiver::ArchiveFile& file, std::uint64_t offset, HeaderFields& fields, MemberHeader& header,
                         std::string& reason) {
   if (fields.at(0, 2) != 4) return (reason = "未対応のヘッダです (unknown level 3 word size)", HeaderStatus::Corrupt);
   fields.bytes.resize(kLevel3Base);
@@ -283,7 +284,7 @@ bool MemberHeader::readOnly() const {
   return dosAttribute && (*dosAttribute & 0x01) && os != 'A';  // Amiga protection bits are no DOS attribute
 }
 
-HeaderStatus readHeader(RawFile& file, std::uint64_t offset, MemberHeader& header, std::string& reason) {
+HeaderStatus readHeader(archiver::ArchiveFile& file, std::uint64_t offset, MemberHeader& header, std::string& reason) {
   header = MemberHeader{};
   HeaderFields fields;
   fields.bytes.resize(22);
@@ -313,7 +314,7 @@ HeaderStatus readHeader(RawFile& file, std::uint64_t offset, MemberHeader& heade
   return HeaderStatus::Member;
 }
 
-std::optional<std::uint64_t> findFirstHeader(RawFile& file) {
+std::optional<std::uint64_t> findFirstHeader(archiver::ArchiveFile& file) {
   MemberHeader header;
   std::string reason;
   const auto memberAt = [&](std::uint64_t at) { return readHeader(file, at, header, reason) == HeaderStatus::Member; };

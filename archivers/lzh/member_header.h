@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "raw_file.h"
+#include "common/archive_file.h"
 
 namespace lzh {
 
@@ -33,9 +33,9 @@ struct MemberHeader {
 enum class HeaderStatus { Member, End, Truncated, Corrupt };
 
 // Reads the header at offset. End: the archive's end mark or the end of the file.
-HeaderStatus readHeader(RawFile& file, std::uint64_t offset, MemberHeader& header, std::string& reason);
+HeaderStatus readHeader(archiver::ArchiveFile& file, std::uint64_t offset, MemberHeader& header, std::string& reason);
 
 // Where the first header lies: 0, or behind a self-extracting program. nullopt: no LZH archive.
-std::optional<std::uint64_t> findFirstHeader(RawFile& file);
+std::optional<std::uint64_t> findFirstHeader(archiver::ArchiveFile& file);
 
 }  // namespace lzh

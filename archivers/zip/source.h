@@ -1,12 +1,14 @@
 #pragma once
-// Where member data is read from: the archive in memory (tests, fuzzing, the
-// Windows mapping) or a file read in blocks into one reused buffer. Reading a
-// large mapping directly costs a TLB miss per page, which under virtualisation
-// is slower than letting the kernel copy.
+// Where member data is read from: the archive in memory (tests, fuzzing) or
+// the archive file read in blocks into one reused buffer. Reading a large
+// mapping directly costs a TLB miss per page, which under virtualisation is
+// slower than letting the kernel copy.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "bytes.h"
+#include "common/archive_file.h"
 
 namespace zip {
 
@@ -54,6 +56,30 @@ class ChunkReader {
   std::uint64_t offset_;
   std::uint64_t left_;
   std::size_t chunk_;
+};
+
+// Reads into one reused block: a block serves every later request inside it,
+// so runs of small members cost one read between them.
+class FileSource : public Source {
+ public:
+  explicit FileSource(archiver::ArchiveFile& file)
+      : file_(file), block_(std::make_unique_for_overwrite<std::uint8_t[]>(ChunkReader::kChunk)) {}
+  std::uint64_t size() const override { return file_.size(); }
+  Bytes read(std::uint64_t offset, std::size_t length) override {
+    length = std::min(length, ChunkReader::kChunk);
+    if (offset < blockOffset_ || offset + length > blockOffset_ + filled_) {
+      blockOffset_ = offset;
+      filled_ = file_.readAt(offset, block_.get(), ChunkReader::kChunk);
+    }
+    const std::size_t start = static_cast<std::size_t>(offset - blockOffset_);
+    return {block_.get() + start, std::min(length, filled_ - start)};
+  }
+
+ private:
+  archiver::ArchiveFile& file_;
+  std::unique_ptr<std::uint8_t[]> block_;
+  std::uint64_t blockOffset_ = 0;
+  std::size_t filled_ = 0;
 };
 
 }  // namespace zip

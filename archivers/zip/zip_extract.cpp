@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "common/destination.h"
-#include "mapped_file.h"
 #include "member_data.h"
 #include "member_name.h"
 #include "password_session.h"
@@ -16,25 +15,40 @@ using archiver::ExtractReport;
 using archiver::MemberOutcome;
 using archiver::MemberStatus;
 
+// The directory is parsed in the mapping; member data is read in blocks.
 struct OpenedArchive {
-  std::unique_ptr<MappedFile> file;
+  explicit OpenedArchive(std::unique_ptr<archiver::ArchiveFile> opened) : file(std::move(opened)), data(*file) {}
+  std::unique_ptr<archiver::ArchiveFile> file;
+  FileSource data;
   Directory directory;
 };
 
-// nullopt with failure set when the file cannot be read or holds no ZIP members.
-std::optional<OpenedArchive> openArchive(const std::string& path, ExtractReport& report) {
+// The whole file mapped; nothing with reason set when it cannot be opened or mapped.
+std::unique_ptr<archiver::ArchiveFile> mapArchive(const std::string& path, Bytes& bytes, std::string& reason) {
+  auto file = archiver::openArchiveFile(path, reason);
+  const auto view = file ? file->mapped() : std::nullopt;
+  if (file && !view) reason = "cannot map the archive / 書庫を読み込めません";
+  if (!view) return nullptr;
+  bytes = *view;
+  return file;
+}
+
+// nullptr with failure set when the file cannot be read or holds no ZIP members.
+std::unique_ptr<OpenedArchive> openArchive(const std::string& path, ExtractReport& report) {
   std::string reason;
-  auto file = mapFile(path, reason);
+  Bytes bytes;
+  auto file = mapArchive(path, bytes, reason);
   if (!file) {
     report.fail(archiver::ArchiveFailure::CannotOpen, "cannot open / 開けません: " + path + " (" + reason + ")");
-    return std::nullopt;
+    return nullptr;
   }
-  Directory directory = readDirectory(file->bytes());
-  if (directory.entries.empty() && !directory.fromCentral) {
+  auto archive = std::make_unique<OpenedArchive>(std::move(file));
+  archive->directory = readDirectory(bytes);
+  if (archive->directory.entries.empty() && !archive->directory.fromCentral) {
     report.fail(archiver::ArchiveFailure::NotArchive, "not a ZIP archive / ZIP 書庫ではありません: " + path);
-    return std::nullopt;
+    return nullptr;
   }
-  return OpenedArchive{std::move(file), std::move(directory)};
+  return archive;
 }
 
 // Members read from local headers that break off before the end: the ones found
@@ -143,9 +157,9 @@ class CoalescingSink : public archiver::ByteSink {
 
 bool isZipArchive(const std::string& archivePath) {
   std::string reason;
-  const auto file = mapFile(archivePath, reason);
-  if (!file || file->bytes().size() < 4) return false;
-  const Bytes bytes = file->bytes();
+  Bytes bytes;
+  const auto file = mapArchive(archivePath, bytes, reason);
+  if (!file || bytes.size() < 4) return false;
   const std::uint32_t signature = le32(bytes.data());
   if (signature == kLocalSignature || signature == kEndSignature || signature == kDescriptorSignature) return true;
   if (bytes[0] != 'M' || bytes[1] != 'Z') return false;  // only programs carry an archive behind them
@@ -163,7 +177,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.fail(archiver::ArchiveFailure::Destination, destination.error());
     return report;
   }
-  Extraction run{archive->file->data(), destination, callbacks, PasswordSession(callbacks), {}, 0,
+  Extraction run{archive->data, destination, callbacks, PasswordSession(callbacks), {}, 0,
                  totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
     if (!callbacks.progress(memberName(entry), run.done, run.total)) {
@@ -200,7 +214,7 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   CoalescingSink coalesced(out);
   BackgroundWriter behind;
   PasswordSession passwords(callbacks);
-  Source& data = archive->file->data();
+  Source& data = archive->data;
   for (const Entry& entry : archive->directory.entries) {
     const std::string name = memberName(entry);
     if (isFolder(entry, name)) continue;

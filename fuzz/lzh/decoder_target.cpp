@@ -13,7 +13,7 @@ int decodeStream(std::span<const lzh::Method* const> family, std::size_t maxOutp
   static lzh::Workspace workspace;
   const lzh::Method& method = *family[data[0] % family.size()];
   const std::size_t originalSize = std::min<std::size_t>((data[1] << 8) | data[2], maxOutput);
-  const auto stream = lzh::memoryFile({data + 3, size - 3});
+  const auto stream = archiver::memoryArchiveFile({data + 3, size - 3});
   BoundedSink sink(originalSize);
   lzh::decodeMember(method, *stream, 0, size - 3, originalSize, sink, workspace);
   return 0;

@@ -8,7 +8,7 @@
 #include "lzh/lzh_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto archive = lzh::memoryFile({data, size});
+  const auto archive = archiver::memoryArchiveFile({data, size});
   lzh_fuzz::BoundedSink sink(std::size_t{64} << 10);
   static lzh::Workspace workspace;
   lzh::printArchive(*archive, sink, workspace);

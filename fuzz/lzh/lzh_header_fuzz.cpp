@@ -8,7 +8,7 @@
 #include "lzh/member_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto file = lzh::memoryFile({data, size});
+  const auto file = archiver::memoryArchiveFile({data, size});
   auto at = lzh::findFirstHeader(*file);
   lzh::MemberHeader header;
   std::string reason;

@@ -34,7 +34,7 @@ std::vector<std::uint8_t> randomCompleteLengths(std::mt19937& random, unsigned s
 }
 
 std::vector<int> decodeAll(lzh::HuffmanTable& table, const std::string& bytes, std::size_t count) {
-  const auto file = lzh::memoryFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const auto file = archiver::memoryArchiveFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   lzh::BitReader in(*file, 0, bytes.size());
   std::vector<int> symbols;
   for (std::size_t i = 0; i < count; ++i) {
@@ -96,7 +96,7 @@ TEST(HuffmanTable, TakesAsBytesOnlyWholeRootCodesOfSymbolsBelow256) {
   lzh_test::BitWriter writer;
   writer.put(0b0, 1).put(0b110, 3).put(0b10, 2).put(0b1110, 4).put(0b1111, 4);
   const std::string bytes = writer.bytes();
-  const auto file = lzh::memoryFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  const auto file = archiver::memoryArchiveFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   lzh::BitReader in(*file, 0, bytes.size());
   std::uint8_t out[4] = {};
   std::uint8_t* cursor = out;

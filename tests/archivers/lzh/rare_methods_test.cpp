@@ -22,7 +22,7 @@ struct Decoded {
 };
 
 Decoded decode(const char* method, const std::string& packed, std::uint64_t size, bool lharkHeader = false) {
-  const auto file = lzh::memoryFile({reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()});
+  const auto file = archiver::memoryArchiveFile({reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size()});
   lzh::Workspace workspace;
   lzh_test::StringSink sink;
   const DecodeResult result =

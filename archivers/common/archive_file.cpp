@@ -1,12 +1,12 @@
+#include "archive_file.h"
+
 #include <algorithm>
 #include <cstring>
 
-#include "raw_file.h"
-
-namespace lzh {
+namespace archiver {
 namespace {
 
-class MemoryFile : public RawFile {
+class MemoryFile : public ArchiveFile {
  public:
   explicit MemoryFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint64_t size() const override { return bytes_.size(); }
@@ -16,6 +16,7 @@ class MemoryFile : public RawFile {
     std::memcpy(out, bytes_.data() + offset, count);
     return count;
   }
+  std::optional<std::span<const std::uint8_t>> mapped() override { return bytes_; }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -23,6 +24,8 @@ class MemoryFile : public RawFile {
 
 }  // namespace
 
-std::unique_ptr<RawFile> memoryFile(std::span<const std::uint8_t> bytes) { return std::make_unique<MemoryFile>(bytes); }
+std::unique_ptr<ArchiveFile> memoryArchiveFile(std::span<const std::uint8_t> bytes) {
+  return std::make_unique<MemoryFile>(bytes);
+}
 
-}  // namespace lzh
+}  // namespace archiver
