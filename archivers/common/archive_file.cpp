@@ -22,7 +22,45 @@ class MemoryFile : public ArchiveFile {
   std::span<const std::uint8_t> bytes_;
 };
 
+class ReadAheadFile : public ArchiveFile {
+ public:
+  static constexpr std::size_t kBlock = 256 * 1024;
+  static constexpr std::size_t kLargeRead = 16 * 1024;
+
+  explicit ReadAheadFile(std::unique_ptr<ArchiveFile> file) : file_(std::move(file)) {}
+  std::uint64_t size() const override { return file_->size(); }
+  std::optional<std::span<const std::uint8_t>> mapped() override { return file_->mapped(); }
+
+  std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) override {
+    if (size >= kLargeRead) return file_->readAt(offset, out, size);
+    if (!holds(offset, size)) {
+      if (!block_) block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlock);
+      blockOffset_ = offset;
+      filled_ = file_->readAt(offset, block_.get(), kBlock);
+    }
+    const std::size_t start = static_cast<std::size_t>(offset - blockOffset_);
+    const std::size_t count = std::min(size, filled_ - start);
+    std::memcpy(out, block_.get() + start, count);
+    return count;
+  }
+
+ private:
+  // Written so that no sum can wrap, whatever the offset.
+  bool holds(std::uint64_t offset, std::size_t size) const {
+    return offset >= blockOffset_ && offset - blockOffset_ <= filled_ && size <= filled_ - (offset - blockOffset_);
+  }
+
+  std::unique_ptr<ArchiveFile> file_;
+  std::unique_ptr<std::uint8_t[]> block_;
+  std::uint64_t blockOffset_ = 0;
+  std::size_t filled_ = 0;
+};
+
 }  // namespace
+
+std::unique_ptr<ArchiveFile> detail::withReadAhead(std::unique_ptr<ArchiveFile> file) {
+  return std::make_unique<ReadAheadFile>(std::move(file));
+}
 
 std::unique_ptr<ArchiveFile> memoryArchiveFile(std::span<const std::uint8_t> bytes) {
   return std::make_unique<MemoryFile>(bytes);

@@ -28,4 +28,11 @@ std::unique_ptr<ArchiveFile> openArchiveFile(const std::string& utf8Path, std::s
 // An archive already in memory; the bytes must outlive the file.
 std::unique_ptr<ArchiveFile> memoryArchiveFile(std::span<const std::uint8_t> bytes);
 
+namespace detail {
+// Serves small reads from one block read ahead, so that a run of small members
+// and their headers costs one system call per block instead of several each.
+// Large reads go straight through.
+std::unique_ptr<ArchiveFile> withReadAhead(std::unique_ptr<ArchiveFile> file);
+}  // namespace detail
+
 }  // namespace archiver

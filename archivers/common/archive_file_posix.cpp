@@ -60,7 +60,7 @@ std::unique_ptr<ArchiveFile> openArchiveFile(const std::string& utf8Path, std::s
     if (fd >= 0) ::close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixArchiveFile>(fd, static_cast<std::uint64_t>(info.st_size));
+  return detail::withReadAhead(std::make_unique<PosixArchiveFile>(fd, static_cast<std::uint64_t>(info.st_size)));
 }
 
 }  // namespace archiver

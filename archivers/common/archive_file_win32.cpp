@@ -62,7 +62,7 @@ std::unique_ptr<ArchiveFile> openArchiveFile(const std::string& utf8Path, std::s
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     return nullptr;
   }
-  return std::make_unique<Win32ArchiveFile>(file, static_cast<std::uint64_t>(size.QuadPart));
+  return detail::withReadAhead(std::make_unique<Win32ArchiveFile>(file, static_cast<std::uint64_t>(size.QuadPart)));
 }
 
 }  // namespace archiver

@@ -1,13 +1,21 @@
 #include "destination.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "output_folder.h"
 
 namespace archiver {
 namespace {
 
+// Members up to this size never need a temporary file.
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kSmallestBuffer = 64 * 1024;
+
+std::size_t bufferFor(std::uint64_t expectedSize) {
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(expectedSize, kSmallestBuffer, kBufferSize));
+}
 
 CreatedFile failed(MemberStatus status, std::string reason) {
   CreatedFile result;
@@ -72,8 +80,13 @@ class FolderTrail {
 
 }  // namespace detail
 
-MemberFile::MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name, std::unique_ptr<detail::FolderTrail> trail)
-    : temp_(std::move(temp)), name_(std::move(name)), trail_(std::move(trail)), buffer_(kBufferSize) {}
+MemberFile::MemberFile(std::string name, bool replacing, std::uint64_t expectedSize,
+                       std::unique_ptr<detail::FolderTrail> trail)
+    : name_(std::move(name)),
+      replacing_(replacing),
+      trail_(std::move(trail)),
+      capacity_(bufferFor(expectedSize)),
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
 
 MemberFile::~MemberFile() {
   if (committed_) return;
@@ -81,31 +94,34 @@ MemberFile::~MemberFile() {
   trail_->undo();
 }
 
-bool MemberFile::flush() {
-  if (used_ > 0 && !temp_->write(buffer_.data(), used_)) {
-    error_ = "書き込めません (cannot write)";
-    return false;
-  }
-  used_ = 0;
+bool MemberFile::spill(const std::uint8_t* data, std::size_t size) {
+  if (!temp_ && !(temp_ = trail_->last().createTemp(error_))) return false;
+  if (size > 0 && !temp_->write(data, size)) return (error_ = "書き込めません (cannot write)", false);
   return true;
 }
 
+bool MemberFile::flush() {
+  const bool written = spill(buffer_.get(), used_);
+  used_ = 0;
+  return written;
+}
+
 bool MemberFile::write(const std::uint8_t* data, std::size_t size) {
-  if (used_ + size > buffer_.size()) {
+  if (used_ + size > capacity_) {
     if (!flush()) return false;
-    if (size >= buffer_.size()) {
-      if (temp_->write(data, size)) return true;
-      error_ = "書き込めません (cannot write)";
-      return false;
-    }
+    if (size >= capacity_) return spill(data, size);
   }
-  std::memcpy(buffer_.data() + used_, data, size);
+  std::memcpy(buffer_.get() + used_, data, size);
   used_ += size;
   return true;
 }
 
+// A new name takes the buffered file in one go: no temporary file, no rename.
 bool MemberFile::commit(std::int64_t mtime, bool readOnly) {
-  committed_ = flush() && temp_->commit(name_, mtime, readOnly, error_);
+  if (temp_ || replacing_)
+    committed_ = flush() && temp_->commit(name_, mtime, readOnly, replacing_, error_);
+  else
+    committed_ = trail_->last().writeNew(name_, {buffer_.get(), used_}, mtime, readOnly, error_);
   return committed_;
 }
 
@@ -176,9 +192,9 @@ CreatedFile Destination::create(const MemberPath& path, const FileFacts& incomin
 CreatedFile Destination::createIn(std::unique_ptr<detail::FolderTrail>& trail, const MemberPath& path,
                                   const FileFacts& incoming) {
   detail::OutputFolder* folder = &trail->last();
-  std::string reason;
   std::string name = path.components.back();
-  switch (folder->kind(name)) {
+  const detail::EntryKind kind = folder->kind(name);
+  switch (kind) {
     case detail::EntryKind::Missing: break;
     case detail::EntryKind::Folder: return failed(MemberStatus::WriteFailed, "同名のフォルダがあります (a folder of that name exists)");
     case detail::EntryKind::Other: return failed(MemberStatus::WriteFailed, "特殊なファイルがあります (a special file of that name exists)");
@@ -195,12 +211,12 @@ CreatedFile Destination::createIn(std::unique_ptr<detail::FolderTrail>& trail, c
         case OverwriteAnswer::KeepBoth: name = freeNameBeside(*folder, name); break;
       }
   }
-  auto temp = folder->createTemp(reason);
-  if (!temp) return failed(MemberStatus::WriteFailed, reason);
+  // A numbered name beside the existing file is a new one.
+  const bool replacing = kind != detail::EntryKind::Missing && name == path.components.back();
   CreatedFile result;
   result.outcome = CreateOutcome::Created;
   result.status = MemberStatus::Ok;
-  result.file = std::make_unique<MemberFile>(std::move(temp), std::move(name), std::move(trail));
+  result.file = std::make_unique<MemberFile>(std::move(name), replacing, incoming.size, std::move(trail));
   return result;
 }
 

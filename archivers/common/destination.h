@@ -1,12 +1,13 @@
 #pragma once
-// The destination folder of an extraction. Members are written to temporary
-// files and appear under their names only when committed whole; nothing is
-// written outside the folder, through a link, or over the archive being read.
+// The destination folder of an extraction. A member appears under its name
+// only when committed whole: one that fits the buffer is written straight to a
+// new name then, a larger one or one replacing a file goes through a temporary
+// file. Nothing is written outside the folder, through a link, or over the
+// archive being read.
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "extract_types.h"
 #include "member_path.h"
@@ -22,7 +23,8 @@ class FolderTrail;
 
 class MemberFile : public ByteSink {
  public:
-  MemberFile(std::unique_ptr<detail::TempFile> temp, std::string name, std::unique_ptr<detail::FolderTrail> trail);
+  // replacing: a file of that name is there; expectedSize sizes the buffer.
+  MemberFile(std::string name, bool replacing, std::uint64_t expectedSize, std::unique_ptr<detail::FolderTrail> trail);
   // Unless it was committed: removes the temporary file and the folders made for it.
   ~MemberFile() override;
   MemberFile(const MemberFile&) = delete;
@@ -35,12 +37,16 @@ class MemberFile : public ByteSink {
 
  private:
   bool flush();
+  // Writes to the temporary file, made on first use.
+  bool spill(const std::uint8_t* data, std::size_t size);
 
   std::unique_ptr<detail::TempFile> temp_;
   std::string name_;
+  bool replacing_;
   std::unique_ptr<detail::FolderTrail> trail_;
   bool committed_ = false;
-  std::vector<std::uint8_t> buffer_;
+  std::size_t capacity_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t used_ = 0;
   std::string error_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "extract_types.h"
@@ -27,8 +28,9 @@ class TempFile {
  public:
   virtual ~TempFile() = default;
   virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
-  // mtime in seconds since 1970 (UTC).
-  virtual bool commit(const std::string& name, std::int64_t mtime, bool readOnly, std::string& reason) = 0;
+  // mtime in seconds since 1970 (UTC); replace: a file under the name may be replaced,
+  // otherwise one that is there stays and the commit fails.
+  virtual bool commit(const std::string& name, std::int64_t mtime, bool readOnly, bool replace, std::string& reason) = 0;
 };
 
 class OutputFolder {
@@ -40,6 +42,10 @@ class OutputFolder {
   // Whether the entry itself (not what a link points to) is that file.
   virtual bool holds(const std::string& name, const FileIdentity& identity) const = 0;
   virtual std::unique_ptr<TempFile> createTemp(std::string& reason) = 0;
+  // Writes a whole file under a name that must not exist yet, with its modification time
+  // (seconds since 1970, UTC) and read-only flag; on failure nothing is left under the name.
+  virtual bool writeNew(const std::string& name, std::span<const std::uint8_t> data, std::int64_t mtime, bool readOnly,
+                        std::string& reason) = 0;
   // Size and modification time of the entry itself; nothing when it cannot be read.
   virtual std::optional<FileFacts> facts(const std::string& name) const = 0;
   // Sets the modification time of the entry itself; mtime in seconds since 1970 (UTC).

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -31,6 +33,22 @@ class FileDescriptor {
   int fd_;
 };
 
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// Access and modification time.
+std::array<timespec, 2> timesOf(std::int64_t mtime) {
+  return {timespec{static_cast<time_t>(mtime), 0}, timespec{static_cast<time_t>(mtime), 0}};
+}
+
 class PosixTempFile : public TempFile {
  public:
   PosixTempFile(int folder, int file, std::string name) : folder_(folder), file_(file), name_(std::move(name)) {}
@@ -38,27 +56,18 @@ class PosixTempFile : public TempFile {
     if (!committed_) ::unlinkat(folder_.get(), name_.c_str(), 0);
   }
 
-  bool write(const std::uint8_t* data, std::size_t size) override {
-    while (size > 0) {
-      const ssize_t written = ::write(file_.get(), data, size);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      data += written;
-      size -= static_cast<std::size_t>(written);
-    }
-    return true;
-  }
+  bool write(const std::uint8_t* data, std::size_t size) override { return writeAll(file_.get(), data, size); }
 
   // Renamed while still open and locked, so that no other run takes it for a stale one.
-  bool commit(const std::string& name, std::int64_t mtime, bool readOnly, std::string& reason) override {
-    const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-    if (::futimens(file_.get(), times) != 0) return (reason = systemReason("futimens"), false);
+  bool commit(const std::string& name, std::int64_t mtime, bool readOnly, bool replace, std::string& reason) override {
+    if (::futimens(file_.get(), timesOf(mtime).data()) != 0) return (reason = systemReason("futimens"), false);
     if (readOnly) {
       struct stat info {};
       if (::fstat(file_.get(), &info) != 0 || ::fchmod(file_.get(), info.st_mode & 0444) != 0)
         return (reason = systemReason("chmod"), false);
     }
-    if (::renameat(folder_.get(), name_.c_str(), folder_.get(), name.c_str()) != 0)
+    const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
+    if (::renameat2(folder_.get(), name_.c_str(), folder_.get(), name.c_str(), flags) != 0)
       return (reason = systemReason("rename"), false);
     committed_ = true;
     if (::close(file_.release()) != 0) return (reason = systemReason("close"), false);
@@ -110,8 +119,7 @@ class PosixFolder : public OutputFolder {
   }
 
   bool setTime(const std::string& name, std::int64_t mtime) override {
-    const timespec times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-    return ::utimensat(fd_.get(), name.c_str(), times, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::utimensat(fd_.get(), name.c_str(), timesOf(mtime).data(), AT_SYMLINK_NOFOLLOW) == 0;
   }
 
   bool removeEmptyFolder(const std::string& name) override { return ::unlinkat(fd_.get(), name.c_str(), AT_REMOVEDIR) == 0; }
@@ -129,6 +137,22 @@ class PosixFolder : public OutputFolder {
       if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(fd_.get(), entry->d_name, 0);
     }
     ::closedir(folder);
+  }
+
+  // Created read-only from the start when asked: the mode binds later opens, not this one.
+  bool writeNew(const std::string& name, std::span<const std::uint8_t> data, std::int64_t mtime, bool readOnly,
+                std::string& reason) override {
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    FileDescriptor file(::openat(fd_.get(), name.c_str(), flags, readOnly ? 0444 : 0666));
+    if (file.get() < 0) return (reason = systemReason("create file"), false);
+    const char* failed = !writeAll(file.get(), data.data(), data.size())        ? "write"
+                         : ::futimens(file.get(), timesOf(mtime).data()) != 0 ? "futimens"
+                         : ::close(file.release()) != 0                       ? "close"
+                                                                              : nullptr;
+    if (!failed) return true;
+    reason = systemReason(failed);
+    ::unlinkat(fd_.get(), name.c_str(), 0);
+    return false;
   }
 
   std::unique_ptr<TempFile> createTemp(std::string& reason) override {

@@ -109,11 +109,11 @@ bool markForDeletion(HANDLE entry) {
   return SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-// Renames the open file to name inside the folder, replacing what is there.
-bool renameInto(HANDLE file, HANDLE folder, const std::wstring& name) {
+// Renames the open file to name inside the folder, replacing what is there when asked.
+bool renameInto(HANDLE file, HANDLE folder, const std::wstring& name, bool replace) {
   std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = TRUE;
+  info->ReplaceIfExists = replace;
   info->RootDirectory = folder;
   info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
   std::copy(name.begin(), name.end(), info->FileName);
@@ -128,6 +128,17 @@ HANDLE duplicate(HANDLE handle) {
   return DuplicateHandle(self, handle, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : INVALID_HANDLE_VALUE;
 }
 
+bool writeAll(HANDLE file, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
 // Open without sharing: no other run can take it for a stale one and delete it.
 class Win32TempFile : public TempFile {
  public:
@@ -138,23 +149,14 @@ class Win32TempFile : public TempFile {
   Win32TempFile(const Win32TempFile&) = delete;
   Win32TempFile& operator=(const Win32TempFile&) = delete;
 
-  bool write(const std::uint8_t* data, std::size_t size) override {
-    while (size > 0) {
-      const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-      DWORD written = 0;
-      if (!WriteFile(file_.get(), data, chunk, &written, nullptr) || written == 0) return false;
-      data += written;
-      size -= written;
-    }
-    return true;
-  }
+  bool write(const std::uint8_t* data, std::size_t size) override { return writeAll(file_.get(), data, size); }
 
-  bool commit(const std::string& name, std::int64_t mtime, bool readOnly, std::string& reason) override {
+  bool commit(const std::string& name, std::int64_t mtime, bool readOnly, bool replace, std::string& reason) override {
     const FILETIME time = fileTimeOf(mtime);
     if (!SetFileTime(file_.get(), nullptr, &time, &time)) return (reason = systemReason("SetFileTime"), false);
     const std::wstring target = text::widen(name);
-    clearReadOnly(target);
-    if (!renameInto(file_.get(), folder_.get(), target)) return (reason = "名前を付けられません (cannot rename)", false);
+    if (replace) clearReadOnly(target);
+    if (!renameInto(file_.get(), folder_.get(), target, replace)) return (reason = "名前を付けられません (cannot rename)", false);
     committed_ = true;
     if (readOnly) setAttributes(file_.get(), FILE_ATTRIBUTE_READONLY);
     CloseHandle(file_.release());  // the member is there for others now
@@ -244,6 +246,23 @@ class Win32Folder : public OutputFolder {
       if (stale.valid()) markForDeletion(stale.get());
     } while (FindNextFileW(search, &found));
     FindClose(search);
+  }
+
+  bool writeNew(const std::string& name, std::span<const std::uint8_t> data, std::int64_t mtime, bool readOnly,
+                std::string& reason) override {
+    const Opened opened = openAt(folder_.get(), text::widen(name), GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE, FILE_CREATE,
+                                 FILE_NON_DIRECTORY_FILE, 0);
+    if (opened.handle == INVALID_HANDLE_VALUE) return (reason = statusReason("NtCreateFile", opened.status), false);
+    const Handle file(opened.handle);
+    const FILETIME time = fileTimeOf(mtime);
+    const char* failed = !writeAll(file.get(), data.data(), data.size())                  ? "WriteFile"
+                         : !SetFileTime(file.get(), nullptr, &time, &time)               ? "SetFileTime"
+                         : readOnly && !setAttributes(file.get(), FILE_ATTRIBUTE_READONLY) ? "SetFileInformationByHandle"
+                                                                                           : nullptr;
+    if (!failed) return true;
+    reason = systemReason(failed);
+    markForDeletion(file.get());
+    return false;
   }
 
   std::unique_ptr<TempFile> createTemp(std::string& reason) override {

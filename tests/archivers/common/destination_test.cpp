@@ -103,6 +103,46 @@ TEST(Destination, AnAbandonedMemberTakesAwayTheFoldersMadeForIt) {
   EXPECT_EQ(treeOf(scratch.path() / "out"), (std::vector<std::string>{"a/", "a/kept.txt", "there/", "there/before/"}));
 }
 
+// A member that fits the buffer needs no temporary file: nothing exists until it is
+// committed, and then it appears whole under its own name with its time and mode.
+TEST(Destination, ASmallNewMemberAppearsOnlyWhenCommittedWithNoTemporaryFile) {
+  ScratchFolder scratch;
+  ScriptedAnswers callbacks;
+  Destination destination(scratch / "out", scratch / "a.lzh", callbacks);
+  auto created = destination.create(pathOf({"sub", "小.txt"}), {5, 1'234'567'890});
+  ASSERT_EQ(created.outcome, CreateOutcome::Created) << created.reason;
+  ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>("small"), 5));
+  EXPECT_TRUE(treeOf(scratch.path() / "out/sub").empty());
+
+  ASSERT_TRUE(created.file->commit(1'234'567'890, true)) << created.file->error();
+  EXPECT_EQ(treeOf(scratch.path() / "out"), (std::vector<std::string>{"sub/", "sub/小.txt"}));
+  EXPECT_EQ(readFile(scratch.path() / "out/sub/小.txt"), "small");
+  struct stat info {};
+  ASSERT_EQ(::stat((scratch / "out/sub/小.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mtime, 1'234'567'890);
+  EXPECT_EQ(info.st_mode & 0222, 0u);
+}
+
+// The user was asked nothing about a name that was free: a file that takes the name
+// while the member is decoded stays as it is, small member or large.
+TEST(Destination, AFileThatTakesTheNameMeanwhileIsNeverOverwritten) {
+  for (const std::size_t size : {std::size_t{3}, std::size_t{3'000'000}}) {
+    ScratchFolder scratch;
+    ScriptedAnswers callbacks;
+    Destination destination(scratch / "out", scratch / "a.lzh", callbacks);
+    auto created = destination.create(pathOf({"x.txt"}), {size, 0});
+    ASSERT_EQ(created.outcome, CreateOutcome::Created) << created.reason;
+    const std::string content(size, 'n');
+    ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+    writeFile(scratch.path() / "out/x.txt", "other");
+    EXPECT_FALSE(created.file->commit(0, false)) << size;
+    EXPECT_FALSE(created.file->error().empty()) << size;
+    created.file.reset();
+    EXPECT_EQ(treeOf(scratch.path() / "out"), (std::vector<std::string>{"x.txt"})) << size;
+    EXPECT_EQ(readFile(scratch.path() / "out/x.txt"), "other") << size;
+  }
+}
+
 // A killed run leaves its temporary files; the next run into the same folders clears
 // them, but not one that a running extraction holds, nor a file that is not ours.
 TEST(Destination, ClearsTemporaryFilesThatAKilledRunLeft) {

@@ -66,6 +66,33 @@ TEST(DestinationWin32, CommitsWholeMembersWithTimeAndReadOnlyAndDropsAbandonedOn
   EXPECT_EQ(readFile(entries[0]), "newer");
 }
 
+// A member that fits the buffer is written under its name at the commit, a larger one
+// through a temporary file; either way a file that took the name meanwhile stays.
+TEST(DestinationWin32, SmallAndLargeMembersLandWholeAndNeverOverANameTakenMeanwhile) {
+  for (const std::size_t size : {std::size_t{3}, std::size_t{3'000'000}}) {
+    ScratchFolder scratch;
+    const auto out = scratch.path() / pathOf("展開 先");
+    archiver::ExtractCallbacks callbacks;
+    archiver::Destination destination(scratch.utf8() + "\\展開 先", scratch.utf8() + "\\a.lzh", callbacks);
+    const std::string content(size, 'n');
+    auto landed = destination.create(MemberPath{{"着.txt"}}, {size, 0});
+    ASSERT_EQ(landed.outcome, CreateOutcome::Created) << landed.reason;
+    ASSERT_TRUE(writeAndCommit(*landed.file, content, 1'234'567'890, false)) << landed.file->error();
+    EXPECT_EQ(readFile(out / pathOf("着.txt")), content) << size;
+    EXPECT_EQ(unixTimeOf(out / pathOf("着.txt")), 1'234'567'890) << size;
+
+    auto beaten = destination.create(MemberPath{{"x.txt"}}, {size, 0});
+    ASSERT_EQ(beaten.outcome, CreateOutcome::Created) << beaten.reason;
+    ASSERT_TRUE(beaten.file->write(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+    std::ofstream(out / "x.txt", std::ios::binary) << "other";
+    EXPECT_FALSE(beaten.file->commit(0, false)) << size;
+    beaten.file.reset();
+    EXPECT_EQ(readFile(out / "x.txt"), "other") << size;
+    std::vector<std::filesystem::path> entries(std::filesystem::directory_iterator(out), {});
+    EXPECT_EQ(entries.size(), 2u) << size;  // no temporary file left
+  }
+}
+
 // A killed run leaves its temporary file; the next run clears it, but not one a running extraction holds.
 TEST(DestinationWin32, ClearsTemporaryFilesThatAKilledRunLeft) {
   ScratchFolder scratch;
