@@ -1,18 +1,26 @@
 // Prints how fast libdeflate inflates every Deflate member of a ZIP archive
 // in memory, in MB/s of unpacked data by wall time and by CPU time (medians
 // of several rounds): the ceiling our whole extraction is measured against.
-// Benchmark only.
-//   inflate_ceiling ARCHIVE [ROUNDS]
+// With --ours, our inflater takes the same streams in turns with libdeflate,
+// and the line goes on with its MB/s and its speed over libdeflate's (wall,
+// CPU): the decoder alone, without the process, the reading, the CRC and the
+// output around it. Benchmark only.
+//   inflate_ceiling [--ours] ARCHIVE [ROUNDS]
 #include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <vector>
+
+#include "zip/inflate.h"
+#include "zip/source.h"
 
 namespace {
 
@@ -54,11 +62,37 @@ std::vector<Stream> deflateStreams(const std::vector<std::uint8_t>& zip) {
   return streams;
 }
 
+// Wall and CPU seconds of each round of one decoder.
+struct Times {
+  std::vector<double> wall, cpu;
+  bool failed = false;
+
+  void round(const std::function<bool()>& pass) {
+    const double startWall = now(CLOCK_MONOTONIC), startCpu = now(CLOCK_PROCESS_CPUTIME_ID);
+    failed = !pass() || failed;
+    wall.push_back(now(CLOCK_MONOTONIC) - startWall);
+    cpu.push_back(now(CLOCK_PROCESS_CPUTIME_ID) - startCpu);
+  }
+};
+
+bool oursInflates(const Stream& s) {
+  zip::MemorySource source(zip::Bytes(s.data, s.packed));
+  zip::ChunkReader input(source, 0, s.packed);
+  std::size_t produced = 0;
+  const auto result = zip::inflateDeflate(input, [&produced](zip::Bytes block) {
+    produced += block.size();
+    return true;
+  });
+  return result.status == zip::StreamStatus::Ended && produced == s.size;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool ours = argc > 1 && std::strcmp(argv[1], "--ours") == 0;
+  if (ours) --argc, ++argv;
   if (argc < 2) {
-    std::fputs("usage: inflate_ceiling ARCHIVE [ROUNDS]\n", stderr);
+    std::fputs("usage: inflate_ceiling [--ours] ARCHIVE [ROUNDS]\n", stderr);
     return 2;
   }
   std::ifstream file(argv[1], std::ios::binary);
@@ -73,17 +107,25 @@ int main(int argc, char** argv) {
   if (streams.empty()) return 1;
   std::vector<std::uint8_t> out(largest);
   libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-  std::vector<double> wall, cpu;
-  for (int round = 0; round < rounds; ++round) {
-    const double startWall = now(CLOCK_MONOTONIC), startCpu = now(CLOCK_PROCESS_CPUTIME_ID);
+  const auto libdeflatePass = [&] {
     for (const Stream& s : streams)
       if (libdeflate_deflate_decompress(inflater, s.data, s.packed, out.data(), s.size, nullptr) != LIBDEFLATE_SUCCESS)
-        return 1;
-    wall.push_back(now(CLOCK_MONOTONIC) - startWall);
-    cpu.push_back(now(CLOCK_PROCESS_CPUTIME_ID) - startCpu);
+        return false;
+    return true;
+  };
+  const auto oursPass = [&] { return std::all_of(streams.begin(), streams.end(), oursInflates); };
+  Times ceiling, mine;
+  for (int round = 0; round < rounds; ++round) {
+    ceiling.round(libdeflatePass);
+    if (ours) mine.round(oursPass);
   }
   libdeflate_free_decompressor(inflater);
+  if (ceiling.failed || mine.failed) return 1;
   const double megabytes = static_cast<double>(total) / 1e6;
-  std::printf("%.1f %.1f\n", megabytes / median(wall), megabytes / median(cpu));
+  std::printf("%.1f %.1f", megabytes / median(ceiling.wall), megabytes / median(ceiling.cpu));
+  if (ours)
+    std::printf(" %.1f %.1f %.2f %.2f", megabytes / median(mine.wall), megabytes / median(mine.cpu),
+                median(ceiling.wall) / median(mine.wall), median(ceiling.cpu) / median(mine.cpu));
+  std::printf("\n");
   return 0;
 }

@@ -3,7 +3,8 @@
 # 7z on archives made by Info-ZIP zip from text, programs, incompressible data
 # and many small files, into a fresh folder and printed to /dev/null. The
 # ceiling column sets our printing speed against libdeflate inflating the
-# same streams in memory (a harness built here; the products never link it).
+# same streams in memory (a harness built here; the products never link it),
+# and the same harness then times our inflater alone beside libdeflate's.
 # Ends with our peak memory on a 1 GiB archive.
 #   bench/zip.sh [rounds]    (default 7)
 set -euo pipefail
@@ -21,12 +22,10 @@ done
 [ -f /usr/include/libdeflate.h ] || { echo "missing libdeflate-dev: run tools/install-deps.sh" >&2; exit 1; }
 
 cmake --preset bench -B "$build" >/dev/null
-cmake --build "$build" --target tarvolin-extract -- -j2 >/dev/null
+cmake --build "$build" --target tarvolin-extract inflate_ceiling -- -j2 >/dev/null
 ours="$build/bin/tarvolin-extract"
+ceiling="$build/bin/inflate_ceiling"
 mkdir -p "$work"
-ceiling="$work/inflate_ceiling"
-[ "$ceiling" -nt "$root/bench/inflate_ceiling.cpp" ] ||
-  c++ -std=c++20 -O2 -o "$ceiling" "$root/bench/inflate_ceiling.cpp" -ldeflate
 
 pack() {
   [ -s "$work/$1.zip" ] || (cd "$work/data/$1" && zip -q -r "$work/$1.zip.tmp" . && mv "$work/$1.zip.tmp" "$work/$1.zip")
@@ -45,6 +44,11 @@ python3 "$root/bench/compare.py" --rounds "$rounds" --ceiling "$ceiling {archive
   --peer bsdtar "bsdtar -xf {archive}" "bsdtar -xOf {archive}" \
   --peer 7z "7z x -y {archive}" "7z x -so {archive}" \
   "${archives[@]}"
+
+echo "the decoders alone, in memory, in turns: libdeflate MB/s wall cpu, ours wall cpu, ours over libdeflate wall cpu:"
+for set in text programs small; do
+  echo "$set.zip $("$ceiling" --ours "$work/$set.zip")"
+done
 
 echo "peak memory on ${huge_mb} MiB:"
 make_huge "$work/data" "$huge_mb"
