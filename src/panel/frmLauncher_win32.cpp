@@ -87,6 +87,14 @@ class Win32LoadEnvironment : public LoadEnvironment {
   frmOmake& menus_;
 };
 
+// One question to the shell gives both the edge and the thickness.
+std::optional<TaskbarRect> queryTaskbar() {
+  APPBARDATA query{};
+  query.cbSize = sizeof query;
+  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &query)) return std::nullopt;
+  return TaskbarRect{static_cast<int>(query.uEdge), query.rc.left, query.rc.top, query.rc.right, query.rc.bottom};
+}
+
 void loadCommonControls() {
   using InitFunction = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
   // By name, so that the manifest's version 6 is the one loaded.
@@ -164,20 +172,14 @@ void frmLauncher::createToolTip() {
   if (const auto tip = toolTipFor(state_, state_.hitCode, false)) setToolTip(*tip);
 }
 
-int frmLauncher::taskbarInfo(int mode) {
-  APPBARDATA query{};
-  query.cbSize = sizeof query;
-  std::optional<TaskbarRect> answer;
-  if (SHAppBarMessage(ABM_GETTASKBARPOS, &query))
-    answer = TaskbarRect{static_cast<int>(query.uEdge), query.rc.left, query.rc.top, query.rc.right, query.rc.bottom};
-  return taskbarInfoOf(mode, answer);
-}
+int frmLauncher::taskbarInfo(int mode) { return taskbarInfoOf(mode, queryTaskbar()); }
 
 ScreenScale frmLauncher::scale() const { return {twipsPerPixelX(), twipsPerPixelY()}; }
 
 LeftWall frmLauncher::wall() const {
   const int top = static_cast<int>(std::lround(place_.top / static_cast<float>(twipsPerPixelY())));
-  return leftWall(monitors(), top, top + kSkinHeight, taskbarInfo(0), taskbarInfo(1));
+  const auto taskbar = queryTaskbar();
+  return leftWall(monitors(), top, top + kSkinHeight, taskbarInfoOf(0, taskbar), taskbarInfoOf(1, taskbar));
 }
 
 void frmLauncher::doWindowOpen() {
@@ -199,9 +201,10 @@ void frmLauncher::doWindowClose() {
 
 void frmLauncher::clampPanelTop() {
   const float screenHeight = static_cast<float>(GetSystemMetrics(SM_CYSCREEN) * twipsPerPixelY());
-  const float thickness = static_cast<float>(taskbarInfo(1) * twipsPerPixelY());
+  const auto taskbar = queryTaskbar();
+  const float thickness = static_cast<float>(taskbarInfoOf(1, taskbar) * twipsPerPixelY());
   moveTo({place_.left,
-          clampPanelTopRule(place_.top, screenHeight, static_cast<float>(height_), taskbarInfo(0), thickness)});
+          clampPanelTopRule(place_.top, screenHeight, static_cast<float>(height_), taskbarInfoOf(0, taskbar), thickness)});
 }
 
 void frmLauncher::moveTo(PanelPlace place) {
