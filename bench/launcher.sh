@@ -18,7 +18,10 @@ cc -std=c11 -O2 -Wall -Wextra -Werror -o "$probe" bench/launcher_probe.c -lX11
 # shellcheck source=tools/wine-env.sh
 source tools/wine-env.sh
 export TARVOLIN_OWN_DISPLAY=1
-wine_session_start "$work" >/dev/null 2>&1
+wine_session_start "$work" >"$work/session.log" 2>&1 || {
+  echo "no Wine session: $(cat "$work/session.log")" >&2
+  exit 1
+}
 trap wine_session_stop EXIT
 # Ten registered slots, as a user's panel holds them: five programs and five folders with
 # icons from shell32.dll. No start logo.
