@@ -4,26 +4,24 @@
 #   wine_session_stop        ends the wineserver and the display
 # Wine's output is never piped: Wine's server would inherit the pipe and hang the reader.
 
-wine_free_display() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return 0; }
-  done
-  return 1
-}
-
 # wine_start_display [DEPTH]: a 1024 x 768 virtual screen; exports DISPLAY and WINE_XVFB_PID.
+# Xvfb picks the display number itself: it takes the first one whose lock file it can
+# create, so two sessions starting at once never share one, and it writes the number
+# once it takes connections.
 wine_start_display() {
-  local depth=${1:-24} n
-  n=$(wine_free_display) || { echo "no free X display number" >&2; return 1; }
-  Xvfb ":$n" -screen 0 "1024x768x$depth" -nolisten tcp >/dev/null 2>&1 &
+  local depth=${1:-24} number_file n=""
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   WINE_XVFB_PID=$!
-  export DISPLAY=":$n" WINE_XVFB_PID
   for _ in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && break
+    n=$(head -n 1 "$number_file")
+    [ -n "$n" ] || ! kill -0 "$WINE_XVFB_PID" 2>/dev/null && break
     sleep 0.1
   done
-  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start on $DISPLAY" >&2; return 1; }
+  rm -f "$number_file"
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$n" WINE_XVFB_PID
+  xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not answer on $DISPLAY" >&2; return 1; }
   xset r off >/dev/null 2>&1 || true
 }
 

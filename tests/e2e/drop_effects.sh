@@ -19,7 +19,7 @@ e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e
 # Allowed effects, as DROPEFFECT bits: copy and move (as Explorer offers), a link only.
 for allowed in 3 4; do
   rm -f "$log"
-  TARVOLIN_DRAG_EFFECTS=$allowed e2e_drag_files 'C:\ドロップ\効果.txt' -- "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"
+  TARVOLIN_DRAG_EFFECTS=$allowed e2e_drop_on 22 70 none 'C:\ドロップ\効果.txt'   # slot 1
   for _ in $(seq 1 100); do [ -s "$log" ] && break; sleep 0.1; done
   grep -q '効果\.txt' "$log" 2>/dev/null || e2e_fail "the file did not reach the slot's program (allowed $allowed)"
   e2e_end_drag_source

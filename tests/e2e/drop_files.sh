@@ -19,7 +19,7 @@ e2e_slot 1 'C:\テスト フォルダ\recorder.exe' 'C:\windows\system32\shell32
 e2e_start
 e2e_wait_window 77 239 20 >/dev/null || { e2e_fail "the panel did not appear"; e2e_end; }
 
-e2e_drag_files 'C:\ドロップ\書類 一.txt' 'C:\ドロップ\b.txt' -- "40 140" "5 120" "1 110" "10 100" "20 95" "22 90"
+e2e_drop_on 22 70 none 'C:\ドロップ\書類 一.txt' 'C:\ドロップ\b.txt'   # slot 1
 e2e_box >/dev/null || e2e_fail "no message box after the drop"
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|複数のファイルが選択されています。すべて開きますか？$' "$E2E_DIR/texts.txt" ||

@@ -13,7 +13,7 @@ e2e_begin drop_modifiers "$1"
 # The program beside a recorder named explorer.exe, which it finds before the system's.
 app="$E2E_DIR/app"
 mkdir -p "$app"
-cp "$E2E_BIN"/{tarvolin.exe,unlha32.dll,unzip32.dll,drag_source.exe,window_texts.exe} "$app/"
+cp "$E2E_BIN"/{tarvolin.exe,unlha32.dll,unzip32.dll,drag_source.exe,window_texts.exe,instance_claim.exe} "$app/"
 cp "$E2E_BIN/recorder.exe" "$app/explorer.exe"
 E2E_BIN=$app
 TARVOLIN_RECORDER_LOG=$(winepath -w "$E2E_DIR/explorer.log" 2>/dev/null)

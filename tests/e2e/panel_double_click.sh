@@ -16,17 +16,13 @@ e2e_start
 panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e_end; }
 
 e2e_open_panel
-xdotool mousemove 22 100   # slot 1
-sleep 0.5
+e2e_hover 22 100 22 84 || e2e_fail "no raised frame over slot 1"
 xdotool click --repeat 2 --delay 80 1
 for _ in $(seq 1 50); do [ -s "$log" ] && break; sleep 0.1; done
-xdotool mousemove 63 42    # the make-folder button
-sleep 0.5
+e2e_hover 63 42 63 35 || e2e_fail "no raised frame over the make-folder button"
 xdotool click --repeat 2 --delay 80 1
-sleep 0.3
 # The exit comes after both double-clicks in the same queue, so it ends the program once they are handled.
-xdotool mousemove 66 29
-sleep 0.3
+e2e_hover 66 29 66 24 || e2e_fail "no raised frame over the exit button"
 xdotool click 1
 for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the program did not end through the exit button"

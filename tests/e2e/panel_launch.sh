@@ -20,23 +20,24 @@ e2e_start
 panel=$(e2e_wait_window 77 239 20) || { e2e_fail "the panel did not appear"; e2e_end; }
 
 e2e_open_panel
-xdotool mousemove 22 100   # slot 1
-sleep 0.8
+e2e_hover 22 100 22 84 || e2e_fail "no raised frame over slot 1"
 e2e_shot open_panel_with_slots
 xdotool click 1
 for _ in $(seq 1 50); do [ -s "$log" ] && break; sleep 0.1; done
 e2e_expect_eq "the program got its whole, quoted path" '"C:\テスト フォルダ\recorder.exe"' "$(tr -d '\r' <"$log" 2>/dev/null)"
 
-# Drag the bar down by 100 pixels, then leave through the exit button.
-xdotool mousemove 20 27
-sleep 0.2
+# Drag the bar down by 100 pixels, each step followed by the panel, then leave through
+# the exit button.
+panel_top_is() { [ "$(e2e_geometry "$panel" | cut -d' ' -f2)" = "$1" ]; }
+e2e_hover 20 27 20 24 || e2e_fail "no raised frame over the drag bar"
 xdotool mousedown 1
-for y in 40 60 80 100 127; do xdotool mousemove 20 "$y"; sleep 0.1; done
+for y in 40 60 80 100 127; do
+  xdotool mousemove 20 "$y"
+  e2e_until 5 panel_top_is $((y - 7)) || e2e_fail "the panel did not follow the drag to $y"
+done
 xdotool mouseup 1
-sleep 0.3
 e2e_expect_eq "dragged down" "0 120 77 239" "$(e2e_geometry "$panel")"
-xdotool mousemove 66 129   # the exit button
-sleep 0.3
+e2e_hover 66 129 66 124 || e2e_fail "no raised frame over the exit button"
 xdotool click 1
 for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the program did not end through the exit button"

@@ -13,21 +13,18 @@ e2e_expect_eq "closed at start" "-75 20 77 239" "$(e2e_geometry "$panel")"
 # opens from the tab at once (checked just below).
 e2e_find_window 301 201 >/dev/null && e2e_fail "a start logo showed with logo_check False"
 
+panel_at() { [ "$(e2e_geometry "$panel")" = "$1" ]; }
 xdotool mousemove 40 300   # below the closed panel: nothing happens
-sleep 0.3
-e2e_expect_eq "still closed" "-75 20 77 239" "$(e2e_geometry "$panel")"
+e2e_holds 1 panel_at "-75 20 77 239" || e2e_fail "the panel moved with the pointer below it: $(e2e_geometry "$panel")"
 e2e_open_panel
 e2e_expect_eq "open from the tab" "0 20 77 239" "$(e2e_geometry "$panel")"
 xdotool mousemove 40 100   # over the open panel: it stays open
-sleep 0.4
-e2e_expect_eq "open while the pointer is on it" "0 20 77 239" "$(e2e_geometry "$panel")"
+e2e_holds 1 panel_at "0 20 77 239" || e2e_fail "the panel moved with the pointer on it: $(e2e_geometry "$panel")"
 xdotool mousemove 300 100
-sleep 0.5
-e2e_expect_eq "closed after leaving to the right" "-75 20 77 239" "$(e2e_geometry "$panel")"
+e2e_until 5 panel_at "-75 20 77 239" || e2e_fail "the panel did not close after the pointer left to the right"
 
 e2e_open_panel
-xdotool mousemove 20 170   # slot 3, empty
-sleep 0.3
+e2e_hover 20 170 22 152 || e2e_fail "no raised frame over slot 3"
 xdotool click 1
 e2e_box 10 >/dev/null || e2e_fail "no message after a click on an empty slot"
 e2e_texts "$E2E_DIR/texts.txt"

@@ -16,6 +16,7 @@ reg_open_dialog 3 || { e2e_fail "no register dialog from the slot menu"; e2e_end
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|アイコンの設定$' "$E2E_DIR/texts.txt" || e2e_fail "the registered slot opened without its icon picker"
 reg_click 254 24   # Option1(2), file: a change of kind empties the dialog
+e2e_until 10 reg_shows '  text|Button|ﾌｧｲﾙ|checked' || e2e_fail "the file kind was not chosen"
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|アイコンの設定$' "$E2E_DIR/texts.txt" && e2e_fail "the icon picker is still shown after a change of kind"
 
@@ -26,7 +27,7 @@ read -r px _ <<<"$(e2e_geometry "$panel")"
 e2e_expect_eq "panel shut while the dialog is open" -75 "$px"
 
 reg_click 308 236  # Cancel
-[ -z "$(e2e_titled "$REG_TITLE")" ] || e2e_fail "the dialog is still open after Cancel"
+e2e_until 10 e2e_gone "$REG_DIALOG" || e2e_fail "the dialog is still open after Cancel"
 e2e_settings "$E2E_DIR/after.txt"
 cmp -s "$E2E_DIR/before.txt" "$E2E_DIR/after.txt" || e2e_fail "Cancel changed the store: $(diff "$E2E_DIR/before.txt" "$E2E_DIR/after.txt")"
 e2e_open_panel

@@ -19,6 +19,7 @@ reg_open_dialog 3 || { e2e_fail "no register dialog from the slot menu"; e2e_end
 reg_click 254 24   # Option1(2), file
 reg_click 328 52   # Command2
 reg_choose_file 'C:\reg-test\memo.qqzz'
+e2e_box >/dev/null || e2e_fail "no message for a file without an association"
 e2e_texts "$E2E_DIR/texts.txt"
 grep -q '|設定されたﾌｧｲﾙは、関連づけの設定されていません。 エクスプローラで、設定してから再度、登録してください。$' \
   "$E2E_DIR/texts.txt" || e2e_fail "no association message: $(cat "$E2E_DIR/texts.txt")"
@@ -31,6 +32,7 @@ reg_click 328 52
 reg_choose_file 'C:\reg-test\plan.tvregtest'
 e2e_shot dialog_document
 reg_click 244 236  # OK
+e2e_until 10 e2e_gone "$REG_DIALOG" || e2e_fail "the dialog is still open after OK"
 e2e_settings "$E2E_DIR/settings.txt"
 for pair in 'file_name3=C:\reg-test\plan.tvregtest' "icon_no3=0" "help_Text3=plan.tvreg" "loadIcon_Name3=$program" \
   "kubetu3=3"; do

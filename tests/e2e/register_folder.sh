@@ -26,10 +26,7 @@ new_window() {
 reg_click 328 52   # Command2
 e2e_until 10 new_window >/dev/null || { e2e_fail "no folder browser"; e2e_end; }
 browser=$(new_window)
-read -r x y w h <<<"$(e2e_geometry "$browser")"
-xdotool mousemove $((x + w / 2)) $((y + h / 2))
-sleep 0.3
-xdotool key Return  # the folder the browser starts on
+e2e_answer "$browser" Return  # the folder the browser starts on
 # The marker: the dark 2-pixel ring on icon 3, nowhere on icon 0.
 marked() {
   e2e_shot dialog_folder
@@ -51,6 +48,7 @@ for line in "20 64" "20 112" "230 208"; do
     e2e_fail "the etched line at $ly is not grey over white (grey $grey, white $white)"
 done
 reg_click 244 236  # OK
+e2e_until 10 e2e_gone "$REG_DIALOG" || e2e_fail "the dialog is still open after OK"
 
 e2e_settings "$E2E_DIR/settings.txt"
 target=$(sed -n 's/^file_name2=//p' "$E2E_DIR/settings.txt")

@@ -19,7 +19,7 @@ e2e_open_panel
 e2e_hover 12 $((top + 22)) 12 $((top + 15)) || e2e_fail "no raised frame over the settings button"
 xdotool click 1
 dialog=$(e2e_box 10) || { e2e_fail "no settings dialog from the settings button"; e2e_end; }
-sleep 0.5
+e2e_settle "$dialog" || e2e_fail "the settings dialog kept moving"
 read -r dx dy _ dh <<<"$(e2e_geometry "$dialog")"
 X=$((dx + BORDER))
 Y=$((dy + dh - BORDER - CLIENT_H))
@@ -34,26 +34,26 @@ grep -q '|クリップアシスト$' "$E2E_DIR/texts.txt" || e2e_fail "the clip-
 grep -qF '|Lzh , Zipが使用可能です' "$E2E_DIR/texts.txt" || e2e_fail "the runtime text does not name both libraries"
 e2e_shot settings
 
+# True when the screen shows exactly this line of texts.
+shows() { e2e_texts "$E2E_DIR/now.txt" && grep -qxF -- "$1" "$E2E_DIR/now.txt"; }
+check2='  text|Button|解凍後、解凍先を自動で開く'
+shows "$check2|checked" || e2e_fail "Check2 is not ticked before the click"
 click_at 30 106            # Check2: no Explorer after extraction
+e2e_until 10 shows "$check2" || e2e_fail "Check2 stayed ticked after the click"
 click_at 400 73            # Text3(1)
 xdotool type --delay 40 'hello e2e'
-sleep 0.3
+e2e_until 10 shows '  text|Edit|hello e2e' || e2e_fail "the typed clip text does not show"
 
 click_at 460 276           # About this soft
 about=$(e2e_wait_title About 10) || e2e_fail "no About box from the settings dialog"
-sleep 0.5
-e2e_shot about
 if [ -n "$about" ]; then
-  read -r ax ay aw ah <<<"$(e2e_geometry "$about")"
-  xdotool mousemove $((ax + aw / 2)) $((ay + ah / 2))
-  sleep 0.3
-  xdotool key Return       # its OK button has the focus
-  sleep 0.5
-  [ -z "$(e2e_titled About)" ] || e2e_fail "the About box is still open after its OK"
+  e2e_until 10 e2e_in_front "$about" || e2e_fail "the About box did not come to the front"
+  e2e_shot about
+  e2e_answer "$about" Return   # its OK button has the focus
 fi
 
 click_at 292 276           # OK
-[ -z "$(e2e_box 1)" ] || e2e_fail "the dialog is still open after OK"
+e2e_until 10 e2e_gone "$dialog" || e2e_fail "the dialog is still open after OK"
 e2e_settings "$E2E_DIR/after.txt"
 value() { sed -n "s/^$1=//p" "$E2E_DIR/after.txt"; }
 e2e_expect_eq "lzh_openfolder unchecked" 0 "$(value lzh_openfolder)"

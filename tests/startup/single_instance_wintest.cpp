@@ -1,5 +1,4 @@
 #include <windows.h>
-#include <sddl.h>
 
 #include <gtest/gtest.h>
 
@@ -9,26 +8,6 @@
 #include "startup/global_state.h"
 #include "startup/registry_store_win32.h"
 #include "support/launcher_process_win32.h"
-
-namespace {
-
-std::wstring currentUserSid() {
-  HANDLE token = nullptr;
-  OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
-  BYTE buffer[256];
-  DWORD size = 0;
-  std::wstring sid;
-  wchar_t* text = nullptr;
-  if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
-      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text)) {
-    sid = text;
-    LocalFree(text);
-  }
-  CloseHandle(token);
-  return sid;
-}
-
-}  // namespace
 
 TEST(SingleInstance, SecondProcessEndsAtOnceShowingNothingAndTouchingNoSetting) {
   clearSettings();
@@ -67,9 +46,9 @@ TEST(SingleInstance, ClaimIsTheUsersAcrossSessions) {
   writeBool(store, keys::logo_check, false);
   LauncherProcess first;
   ASSERT_NE(first.waitForPanel(10000), nullptr);
-  const std::wstring sid = currentUserSid();
-  ASSERT_FALSE(sid.empty());
-  const HANDLE claim = OpenMutexW(SYNCHRONIZE, FALSE, (L"Global\\Tarvolin.Launcher." + sid).c_str());
+  const std::wstring name = launcherClaimName();
+  ASSERT_FALSE(name.empty());
+  const HANDLE claim = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
   EXPECT_NE(claim, nullptr);
   if (claim) CloseHandle(claim);
   clearSettings();

@@ -21,23 +21,23 @@
 #   e2e_input ID ARGS...        click the caption of window ID and, once it is in front,
 #                               xdotool ARGS (key Return, type TEXT...)
 #   e2e_settle ID               wait until an X window has stopped moving (a dialog placing itself)
-#   e2e_click X Y               a left click at a screen position, given time to take effect
+#   e2e_click X Y               a left click at a screen position (the caller waits for what it does)
 #   e2e_open_panel              move the pointer onto the tab and wait until the panel is open
 #   e2e_touch_tab               move the pointer onto the tab, whatever the panel does
 #   e2e_panel_open              true while the panel is open
 #   e2e_until SECS CMD...       run CMD until it succeeds, at most SECS seconds
+#   e2e_holds SECS CMD...       true when CMD keeps succeeding for SECS seconds (false at its first failure)
 #   e2e_grey_at PNG X Y         the grey level (0 to 255) of one pixel of a screenshot
 #   e2e_grey_now X Y LEVEL      true when the screen's pixel X Y has that grey level (hover.png)
 #   e2e_hover X Y EX EY         move the pointer to X Y and wait until the zone there shows its
 #                               raised frame, whose light top edge passes through EX EY
 #   e2e_menu BUTTON             click BUTTON (1 or 3) and print the X id of the popup menu it opens
-#   e2e_pick_menu ID KEYS...    press KEYS on that menu and wait until it has closed
-#   e2e_drag "X Y" "X Y"...     press at the first point, move through the others, release
-#   e2e_drag_files PATH... -- "X Y"...  drag the Windows paths from drag_source.exe along the
-#                               points, dropping on the last
-#   e2e_drop_on_archive KEY PATH...  drag Windows paths onto the panel's archive button,
-#                               holding KEY (shift, ctrl or none) at the drop until the drop
-#                               shows a window or ends
+#   e2e_pick_menu ID KEYS...    press KEYS on that menu, each seen to take effect, and wait
+#                               until it has closed
+#   e2e_drop_on X DY KEY PATH...  drag Windows paths from drag_source.exe onto the panel's point
+#                               X, top + DY, holding KEY (shift, ctrl or none) at the drop until
+#                               the drop shows a window or ends
+#   e2e_drop_on_archive KEY PATH...  the same onto the archive button
 #   e2e_drop_done [SECS]        wait until the last drop was handled (its questions answered):
 #                               the drag source then ends by itself
 #   e2e_expect_eq WHAT EXPECTED ACTUAL / e2e_fail MESSAGE / e2e_end
@@ -79,14 +79,23 @@ e2e_start_unpacking() {
 e2e_stop() {
   e2e_end_drag_source
   [ -n "${E2E_PID:-}" ] || return 0
-  kill "$E2E_PID" >/dev/null 2>&1
-  wait "$E2E_PID" 2>/dev/null
-  E2E_PID=
+  e2e_end_background E2E_PID
   # Any other program the scenario started ends with it.
   e2e_wine taskkill /f /im tarvolin.exe
   # A next start must not find this one's single-instance claim still held.
-  for _ in $(seq 1 50); do pgrep -f 'tarvolin\.exe' >/dev/null || break; sleep 0.1; done
-  sleep 0.3
+  e2e_until 20 e2e_claim_free || e2e_fail "the single-instance claim stayed held after the program ended"
+}
+
+# True while no tarvolin.exe of this Wine session holds the single-instance claim.
+e2e_claim_free() { e2e_wine "$E2E_BIN/instance_claim.exe"; }
+
+# e2e_end_background VAR: ends the background process whose PID the variable VAR holds.
+e2e_end_background() {
+  local -n e2e_pid_of=$1
+  [ -n "${e2e_pid_of:-}" ] || return 0
+  kill "$e2e_pid_of" >/dev/null 2>&1
+  wait "$e2e_pid_of" 2>/dev/null
+  e2e_pid_of=
 }
 
 e2e_geometry() {
@@ -216,16 +225,6 @@ e2e_in_front() {
   grep -q "^window|.*|$x,$y,$((x + w)),$((y + h))|foreground\$" "$E2E_DIR/front.txt"
 }
 
-e2e_until() {
-  local secs=$1
-  shift
-  for _ in $(seq 1 $((secs * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 # True once the X window is no longer shown.
 e2e_gone() { ! xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$1"; }
 
@@ -254,13 +253,56 @@ e2e_menu() {
   return 1
 }
 
-e2e_pick_menu() {
-  local menu=$1
+e2e_until() {
+  local secs=$1
   shift
-  [ -n "$menu" ] || { e2e_fail "no popup menu to pick $*"; return 1; }
-  xdotool key "$@"
-  e2e_until 10 e2e_gone "$menu" || e2e_fail "the popup menu stayed after $*"
+  for _ in $(seq 1 $((secs * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
 }
+
+e2e_holds() {
+  local secs=$1
+  shift
+  ! e2e_until "$secs" e2e_fails "$@"
+}
+
+e2e_fails() { ! "$@"; }
+
+# A key pressed before the menu takes the keyboard is lost. Each key is pressed once the
+# menu is drawn and steady, and again while the menu's picture stays as it was (every key
+# here moves the highlight); the last closes the menu.
+e2e_pick_menu() {
+  local menu=$1 keys i tries
+  shift
+  keys=("$@")
+  [ -n "$menu" ] || { e2e_fail "no popup menu to pick $*"; return 1; }
+  e2e_until 5 e2e_menu_steady "$menu" || e2e_fail "the popup menu kept changing before $*"
+  for i in "${!keys[@]}"; do
+    cp "$E2E_DIR/menu-now.rgb" "$E2E_DIR/menu-last.rgb"
+    for tries in 1 2 3; do
+      xdotool key "${keys[i]}"
+      if [ "$i" = $((${#keys[@]} - 1)) ]; then
+        e2e_until 5 e2e_gone "$menu" && return 0
+      else
+        e2e_until 5 e2e_menu_differs "$menu" && break
+      fi
+      [ "$tries" = 3 ] && { e2e_fail "the popup menu did not take ${keys[i]} of $*"; return 1; }
+    done
+  done
+}
+
+# Saves the menu's picture as menu-now.rgb.
+e2e_menu_picture() { import -window "$1" "rgb:$E2E_DIR/menu-now.rgb" 2>/dev/null; }
+
+e2e_menu_steady() {
+  e2e_menu_picture "$1" && cp "$E2E_DIR/menu-now.rgb" "$E2E_DIR/menu-before.rgb" &&
+    e2e_menu_picture "$1" && cmp -s "$E2E_DIR/menu-before.rgb" "$E2E_DIR/menu-now.rgb"
+}
+
+e2e_menu_differs() { e2e_menu_picture "$1" && ! cmp -s "$E2E_DIR/menu-last.rgb" "$E2E_DIR/menu-now.rgb"; }
 
 e2e_settle() {
   local last="" now
@@ -273,12 +315,7 @@ e2e_settle() {
   return 1
 }
 
-e2e_click() {
-  xdotool mousemove "$1" "$2"
-  sleep 0.3
-  xdotool click 1
-  sleep 0.5
-}
+e2e_click() { xdotool mousemove "$1" "$2" click 1; }
 
 e2e_grey_at() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)]" info:; }
 
@@ -315,29 +352,6 @@ e2e_open_panel() {
   e2e_until 10 e2e_panel_open || e2e_fail "the panel did not open from its tab"
 }
 
-# Small steps, each given time, so that Wine's drag loop sees the pointer travel.
-e2e_drag() {
-  local point
-  xdotool mousemove $1
-  sleep 0.3
-  xdotool mousedown 1
-  shift
-  for point in "$@"; do
-    xdotool mousemove $point
-    sleep 0.15
-  done
-  sleep 0.3
-  xdotool mouseup 1
-}
-
-e2e_drag_files() {
-  local files=()
-  while [ "$1" != -- ]; do files+=("$1"); shift; done
-  shift
-  e2e_start_drag_source "${files[@]}" || return 1
-  e2e_drag "450 350" "440 340" "400 300" "300 250" "150 180" "$@"
-}
-
 # A new drag starts only once the panel is done with the last drop: while it still
 # runs that drop (a question up, a file being deleted) it takes no other.
 e2e_start_drag_source() {
@@ -349,11 +363,12 @@ e2e_start_drag_source() {
 }
 
 # Each step waits for the state it needs, as the drag source's title and the panel
-# show it: the drag started, the panel opened at its tab, the archive button takes
-# the files, the key is seen held. Only then is the button released.
-e2e_drop_on_archive() {
-  local key=$1 panel top at
-  shift
+# show it: the drag started, the panel opened at its tab, the point takes the files
+# (as a copy, or a link where the source allows no copy), the key is seen held. Only
+# then is the button released.
+e2e_drop_on() {
+  local x=$1 dy=$2 key=$3 panel top at
+  shift 3
   panel=$(e2e_wait_window 77 239 10) || { e2e_fail "no panel to drop on"; return 1; }
   read -r _ top _ _ <<<"$(e2e_geometry "$panel")"
   e2e_start_drag_source "$@" || return 1
@@ -361,15 +376,22 @@ e2e_drop_on_archive() {
   e2e_wait_title 'DragSource: 440,340 none none' 20 >/dev/null || { e2e_drag_failed "the drag did not start"; return 1; }
   xdotool mousemove 1 $((top + 100))
   e2e_until 10 e2e_panel_open || { e2e_drag_failed "the panel did not open under the drag"; return 1; }
-  at="57,$((top + 48))"
-  xdotool mousemove 57 $((top + 48))
-  e2e_wait_title "DragSource: $at copy none" 20 >/dev/null || { e2e_drag_failed "the archive button did not take the files"; return 1; }
+  at="$x,$((top + dy))"
+  xdotool mousemove "$x" $((top + dy))
+  e2e_wait_title "DragSource: $at (copy|link) none" 20 >/dev/null ||
+    { e2e_drag_failed "the point $at did not take the files"; return 1; }
   if [ "$key" != none ]; then
     xdotool keydown "$key"
     E2E_HELD_KEY=$key
     e2e_wait_title "DragSource: $at copy $key" 20 >/dev/null || e2e_fail "the drag did not see $key held"
   fi
   xdotool mouseup 1
+}
+
+e2e_drop_on_archive() {
+  local key=$1
+  shift
+  e2e_drop_on 57 48 "$key" "$@"
 }
 
 # A drag that did not get where it should is let go, so the next step starts clean.
@@ -399,10 +421,7 @@ e2e_drag_source_ended() { [ -z "${E2E_DRAG_PID:-}" ] || ! kill -0 "$E2E_DRAG_PID
 # The drag source ends by itself once its drop was handled; the end of a scenario ends it anyway.
 e2e_end_drag_source() {
   e2e_release_key
-  [ -n "${E2E_DRAG_PID:-}" ] || return 0
-  kill "$E2E_DRAG_PID" >/dev/null 2>&1
-  wait "$E2E_DRAG_PID" 2>/dev/null
-  E2E_DRAG_PID=
+  e2e_end_background E2E_DRAG_PID
 }
 
 e2e_fail() {

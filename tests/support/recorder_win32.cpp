@@ -17,15 +17,27 @@ std::wstring logPath() {
   return own.substr(0, own.find_last_of(L'\\') + 1) + L"recorder.log";
 }
 
+// Several recorders may start at once (a drop of two files on a slot), and two
+// appending at the same moment were seen to keep one line of the two. Each opens
+// the log for itself alone, waiting while another has it.
+HANDLE openLogAlone() {
+  for (int i = 0; i < 1000; ++i) {
+    const HANDLE file =
+        CreateFileW(logPath().c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION) return file;
+    Sleep(10);
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   const std::string line = text::narrow(GetCommandLineW()) + "\n";
-  const HANDLE file = CreateFileW(logPath().c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = openLogAlone();
   if (file == INVALID_HANDLE_VALUE) return 1;
   DWORD written = 0;
   WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
   CloseHandle(file);
-  return 0;
+  return written == line.size() ? 0 : 1;
 }
