@@ -67,15 +67,22 @@ check_notice_shows() {
 }
 
 # answer_notice ID TICK: ticks "do not show again" (its left end) when TICK is ticked,
-# as a user would, then presses OK.
+# as a user would, then presses OK. A click that came before the new window took the
+# pointer is lost, so each is given again while its effect does not show, up to three times.
 answer_notice() {
   local box='  text|Button|以後、このメッセージを表示しない' x y w h
   read -r x y w h <<<"$(e2e_geometry "$1")"
   if [ "$2" = ticked ]; then
-    xdotool mousemove $((x + 20)) $((y + h - 96 + 79)) click 1
-    e2e_until 10 notice_text "$box|checked" || e2e_fail "the box did not tick"
+    for _ in 1 2 3; do
+      xdotool mousemove $((x + 20)) $((y + h - 96 + 79)) click 1
+      e2e_until 5 notice_text "$box|checked" && break
+    done
   fi
-  xdotool mousemove $((x + 272)) $((y + h - 96 + 78)) click 1
+  for _ in 1 2 3; do
+    e2e_gone "$1" || xdotool mousemove $((x + 272)) $((y + h - 96 + 78)) click 1
+    e2e_wait_window 77 239 5 >/dev/null && return 0
+  done
+  return 1
 }
 
 # Each row: the box at OK, msg_check stored, what the next start shows first.
@@ -85,8 +92,7 @@ for row in "ticked False panel" "unticked True notice"; do
   notice=$(e2e_wait_title Tarvolin 20) || { e2e_fail "the colour notice did not appear ($tick)"; e2e_stop; continue; }
   e2e_find_window 77 239 >/dev/null && e2e_fail "the panel showed before the notice's OK ($tick)"
   [ "$tick" = ticked ] && check_notice_shows "$notice"
-  answer_notice "$notice" "$tick"
-  e2e_wait_window 77 239 10 >/dev/null || e2e_fail "the panel did not appear after OK ($tick)"
+  answer_notice "$notice" "$tick" || e2e_fail "the panel did not appear after OK ($tick)"
   e2e_expect_eq "msg_check after OK with the box $tick" "$stored" "$(stored_msg_check)"
   e2e_stop
   e2e_start
@@ -97,10 +103,19 @@ done
 e2e_reg_set msg_check True
 e2e_start
 notice=$(e2e_wait_title Tarvolin 20) || e2e_fail "the colour notice did not appear for the close test"
+program_ended() { ! kill -0 "$E2E_PID" 2>/dev/null; }
+# The keys go to the window under the pointer; a press that came before the notice
+# took keys is lost, so it is given again while the notice shows, up to three times.
+close_notice() {
+  local x y w h
+  if ! e2e_gone "$notice"; then
+    read -r x y w h <<<"$(e2e_geometry "$notice")"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) key alt+F4
+  fi
+  e2e_until 5 program_ended
+}
 if [ -n "${notice:-}" ]; then
-  e2e_input "$notice" key alt+F4
-  for _ in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$E2E_PID" 2>/dev/null && e2e_fail "the program still runs after the notice was closed"
+  close_notice || close_notice || close_notice || e2e_fail "the program still runs after the notice was closed"
   e2e_find_window 77 239 >/dev/null && e2e_fail "the panel showed after the notice was closed"
   e2e_expect_eq "msg_check untouched by closing" "True" "$(stored_msg_check)"
 fi

@@ -224,9 +224,12 @@ TEST_F(Unlha32, ProgressWindowCancelsALongExtractionAndLeavesNoPartialFile) {
   const fs::path archive = longExtraction(scratch);
   const fs::path destination = scratch.path() / "out";
   // The question is answered only after the extraction has run longer than its quiet
-  // time (300 ms from the start), so the progress window shows at the next member
-  // however fast the machine: the pause is a lower bound, not a guess at speed.
-  DialogAnswerer user("UNLHA32.DLL", {{"上書きしますか？\na.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh", IDCANCEL}});
+  // time (300 ms from the start), so the progress window shows right after it however
+  // fast the machine: the pause is a lower bound, not a guess at speed. The window may
+  // first show while a.txt is still being written; Cancel waits until it names a member
+  // of many/, so that a.txt is whole and kept.
+  DialogAnswerer user("UNLHA32.DLL",
+                      {{"上書きしますか？\na.txt", 201 /* overwrite */, 500}, {"展開中: big.lzh\nmany", IDCANCEL}});
   EXPECT_EQ(extractAnsi(archive, destination), 0x8020);
   ASSERT_TRUE(user.finished());
   // The amount counts the whole archive: 5 + 10000 × 8 + 38890 digits = 118,895 bytes.
