@@ -5,9 +5,8 @@ target_link_options(recorder PRIVATE -municode)
 add_executable(window_texts WIN32 support/window_texts_win32.cpp)
 target_link_libraries(window_texts PRIVATE tarvolin_win32)
 target_link_options(window_texts PRIVATE -municode)
-add_executable(instance_claim WIN32 support/instance_claim_win32.cpp support/launcher_process_win32.cpp)
+add_executable(instance_claim support/instance_claim_win32.cpp support/launcher_claim_win32.cpp)
 target_include_directories(instance_claim PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(instance_claim PRIVATE tarvolin_win32)
 target_link_options(instance_claim PRIVATE -municode)
 add_executable(drag_source WIN32 support/drag_source_win32.cpp)
 target_link_libraries(drag_source PRIVATE ole32 shell32 uuid)
@@ -28,6 +27,7 @@ tarvolin_test(tarvolin_win32_tests
     slots/icon_picker_wintest.cpp
     slots/frmAddSoft_wintest.cpp
     support/launcher_process_win32.cpp
+    support/launcher_claim_win32.cpp
     support/files_win32.cpp
     support/dialog_user_win32.cpp
     ${PROJECT_SOURCE_DIR}/res/tarvolin.rc

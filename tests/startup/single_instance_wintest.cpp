@@ -7,6 +7,7 @@
 
 #include "startup/global_state.h"
 #include "startup/registry_store_win32.h"
+#include "support/launcher_claim_win32.h"
 #include "support/launcher_process_win32.h"
 
 TEST(SingleInstance, SecondProcessEndsAtOnceShowingNothingAndTouchingNoSetting) {

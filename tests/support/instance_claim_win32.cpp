@@ -1,11 +1,12 @@
 // A test program that tells whether a launcher of this user still holds its
 // single-instance claim: exit code 0 when the claim is free, 1 while it is held.
 // A script waits on it before a next start, which would otherwise end at once.
+// A console program: it opens no window, so it never starts or keeps Wine's desktop.
 #include <windows.h>
 
-#include "support/launcher_process_win32.h"
+#include "support/launcher_claim_win32.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int wmain() {
   const std::wstring name = launcherClaimName();
   if (name.empty()) return 2;
   const HANDLE claim = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());

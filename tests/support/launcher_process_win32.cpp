@@ -1,7 +1,5 @@
 #include "support/launcher_process_win32.h"
 
-#include <sddl.h>
-
 #include <utility>
 
 #include "startup/registry_store_win32.h"
@@ -14,22 +12,6 @@ std::wstring binFolder() {
 }
 
 void clearSettings() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VB and VBA Program Settings\\tarvolin"); }
-
-std::wstring launcherClaimName() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return L"";
-  BYTE buffer[256];
-  DWORD size = 0;
-  std::wstring name;
-  wchar_t* sid = nullptr;
-  if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size) &&
-      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid)) {
-    name = L"Global\\Tarvolin.Launcher." + std::wstring(sid);
-    LocalFree(sid);
-  }
-  CloseHandle(token);
-  return name;
-}
 
 LauncherProcess::LauncherProcess() {
   std::wstring commandLine = L"\"" + binFolder() + L"tarvolin.exe\"";

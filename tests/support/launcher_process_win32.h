@@ -10,10 +10,6 @@ std::wstring binFolder();
 // Removes every stored setting of the program.
 void clearSettings();
 
-// The name of the claim a running launcher holds: "Global\Tarvolin.Launcher." and the
-// user's SID as text; empty when the SID cannot be read.
-std::wstring launcherClaimName();
-
 class LauncherProcess {
  public:
   LauncherProcess();
