@@ -4,7 +4,7 @@
 // code and its extra bits can all be taken after one refill.
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "common/archive_file.h"
 
@@ -58,7 +58,8 @@ class BitReader {
   std::uint64_t fileOffset_;      // where the unread part of the data starts in the file
   std::uint64_t unread_;          // bytes of data not yet in the buffer
   std::uint64_t bufferStart_ = 0; // data offset of buffer_[0]
-  std::vector<std::uint8_t> buffer_;
+  std::size_t chunk_;             // data bytes the buffer holds at most
+  std::unique_ptr<std::uint8_t[]> buffer_;
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* dataEnd_ = nullptr;
   const std::uint8_t* refillLimit_ = nullptr;

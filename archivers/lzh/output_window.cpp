@@ -6,14 +6,13 @@ namespace lzh {
 namespace {
 
 constexpr std::size_t kWorkSize = 1 << 20;
-constexpr std::size_t kCheckpoint = 256 * 1024;  // output between flushes: progress, cancel and overrun checks
 constexpr std::size_t kSlack = OutputWindow::kMaxMatch + 32;  // a match started before stop, and 16-byte overshoot
 
 }  // namespace
 
 OutputWindow::OutputWindow(WindowStorage& storage, std::size_t history, std::uint64_t total,
                            archiver::ByteSink& sink)
-    : history_(history), remaining_(total), sink_(sink) {
+    : history_(history), checkpoint_(storage.checkpoint()), remaining_(total), sink_(sink) {
   const std::size_t work = std::max(kWorkSize, history);
   base_ = storage.reserve(history + work + kSlack);
   work_ = base_ + history;
@@ -26,7 +25,7 @@ OutputWindow::OutputWindow(WindowStorage& storage, std::size_t history, std::uin
 void OutputWindow::fillHistory(std::uint8_t value) { std::memset(base_, value, history_); }
 
 void OutputWindow::placeStop() {
-  const std::size_t room = std::min(static_cast<std::size_t>(workEnd_ - cursor_), kCheckpoint);
+  const std::size_t room = std::min(static_cast<std::size_t>(workEnd_ - cursor_), checkpoint_);
   if (remaining_ <= room) {
     stop_ = cursor_ + remaining_;
     copyLimit_ = stop_;

@@ -14,6 +14,12 @@ namespace lzh {
 // small member touches only the little it uses.
 class WindowStorage {
  public:
+  static constexpr std::size_t kCheckpoint = 256 * 1024;
+
+  // checkpoint: the most output between two hands to the sink, where progress,
+  // cancel and overrun are checked (a fuzzer wants them often).
+  explicit WindowStorage(std::size_t checkpoint = kCheckpoint) : checkpoint_(checkpoint) {}
+
   std::uint8_t* reserve(std::size_t size) {
     if (size > size_) {
       bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
@@ -22,8 +28,10 @@ class WindowStorage {
     return bytes_.get();
   }
   std::size_t size() const { return size_; }
+  std::size_t checkpoint() const { return checkpoint_; }
 
  private:
+  std::size_t checkpoint_;
   std::unique_ptr<std::uint8_t[]> bytes_;
   std::size_t size_ = 0;
 };
@@ -61,6 +69,7 @@ class OutputWindow {
   std::uint8_t* flushed_;   // output before this has gone to the sink
   std::uint8_t* stop_ = nullptr;
   std::uint8_t* copyLimit_ = nullptr;
+  std::size_t checkpoint_;
   std::uint64_t remaining_; // bytes not yet written at cursor_
   archiver::ByteSink& sink_;
 };

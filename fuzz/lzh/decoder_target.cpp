@@ -9,8 +9,9 @@ namespace lzh_fuzz {
 int decodeStream(std::span<const lzh::Method* const> family, std::size_t maxOutput, const std::uint8_t* data,
                  std::size_t size) {
   if (size < 3) return 0;
-  // One workspace for every input, as for every member of an archive.
-  static lzh::Workspace workspace;
+  // One workspace for every input, as for every member of an archive; a small
+  // checkpoint hands output over in the middle of a member, as long members do.
+  static lzh::Workspace workspace{lzh::WindowStorage(1 << 10)};
   const lzh::Method& method = *family[data[0] % family.size()];
   const std::size_t originalSize = std::min<std::size_t>((data[1] << 8) | data[2], maxOutput);
   const auto stream = archiver::memoryArchiveFile({data + 3, size - 3});

@@ -7,10 +7,21 @@
 #include "lzh/decoders.h"
 #include "lzh/lzh_archive.h"
 
+namespace {
+
+// Enough for the seeds' small members to decode whole and meet their check;
+// longer members are cut, which is the decoder targets' work anyway.
+constexpr std::size_t kOutputLimit = 8 << 10;
+// The sink is asked this often, so the limit stops a member soon after it is passed
+// (by default a member runs a quarter megabyte before its first hand-over).
+constexpr std::size_t kCheckpoint = 2 << 10;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto archive = archiver::memoryArchiveFile({data, size});
-  lzh_fuzz::BoundedSink sink(std::size_t{64} << 10);
-  static lzh::Workspace workspace;
+  lzh_fuzz::BoundedSink sink(kOutputLimit);
+  static lzh::Workspace workspace{lzh::WindowStorage(kCheckpoint)};
   lzh::printArchive(*archive, sink, workspace);
   return 0;
 }

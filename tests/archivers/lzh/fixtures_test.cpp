@@ -2,6 +2,11 @@
 // method they use must decode to the documented content.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lzh/decoders.h"
 #include "lzh/lzh_archive.h"
 #include "lzh/lzh_test_support.h"
 #include "support/scratch_folder.h"
@@ -26,7 +31,62 @@ const Fixture kFixtures[] = {
     {"lhark04d_lh7.lzh", "-lh7-", 0x4e46f4a1, 18092},
 };
 
+// Records the size of every hand-over and refuses those after the first `accepted`.
+class RecordingSink : public archiver::ByteSink {
+ public:
+  explicit RecordingSink(std::size_t accepted = SIZE_MAX) : accepted_(accepted) {}
+  bool write(const std::uint8_t* data, std::size_t size) override {
+    sizes.push_back(size);
+    content.append(reinterpret_cast<const char*>(data), size);
+    return sizes.size() <= accepted_;
+  }
+  std::vector<std::size_t> sizes;
+  std::string content;
+
+ private:
+  std::size_t accepted_;
+};
+
+// The fixtures of the fast decoders, with the longest match each method copies in one go.
+struct Windowed {
+  const char* file;
+  std::size_t longestMatch;
+};
+const Windowed kWindowed[] = {
+    {"lha_os2_208_h3_lh5.lzh", 256}, {"lha_amiga_122_lh4.lzh", 256}, {"lharc113_lh1.lzh", 60}, {"larc333_lz5.lzs", 18}};
+constexpr std::size_t kCheckpoint = 1000;
+
+archiver::ExtractReport printWithCheckpoint(const char* name, RecordingSink& sink) {
+  const std::string bytes = testing_support::readFile(std::string(LZH_FIXTURES) + "/" + name);
+  const auto file = archiver::memoryArchiveFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  lzh::Workspace workspace{lzh::WindowStorage(kCheckpoint)};
+  return lzh::printArchive(*file, sink, workspace);
+}
+
 }  // namespace
+
+TEST(RareArchives, OutputReachesTheSinkAtEveryCheckpoint) {
+  for (const auto& fixture : kWindowed) {
+    RecordingSink sink;
+    const auto report = printWithCheckpoint(fixture.file, sink);
+    EXPECT_TRUE(report.ok()) << fixture.file << ": " << report.summary();
+    EXPECT_EQ(sink.content.size(), 18092u) << fixture.file;
+    EXPECT_EQ(lzh_test::crc32Of(sink.content), 0x4e46f4a1u) << fixture.file;
+    // A checkpoint is passed by at most the match that crosses it.
+    for (const std::size_t size : sink.sizes) EXPECT_LE(size, kCheckpoint + fixture.longestMatch) << fixture.file;
+    EXPECT_GE(sink.sizes.size(), 18092 / (kCheckpoint + fixture.longestMatch)) << fixture.file;
+  }
+}
+
+TEST(RareArchives, ASinkThatRefusesStopsTheMemberAtTheNextCheckpoint) {
+  for (const auto& fixture : kWindowed) {
+    RecordingSink sink(1);
+    const auto report = printWithCheckpoint(fixture.file, sink);
+    ASSERT_EQ(report.members.size(), 1u) << fixture.file;
+    EXPECT_EQ(report.members[0].status, archiver::MemberStatus::WriteFailed) << fixture.file;
+    EXPECT_EQ(sink.sizes.size(), 2u) << fixture.file;
+  }
+}
 
 TEST(RareArchives, FirstMemberExtractsToTheDocumentedContent) {
   for (const auto& fixture : kFixtures) {
