@@ -33,9 +33,19 @@ class HuffmanTable {
     const std::uint32_t* entries;
     unsigned rootBits;
 
+    // The root entry of the next bits; needs them ready.
+    template <typename Bits>
+    std::uint32_t rootEntry(const Bits& in) const {
+      return entries[in.peek(rootBits)];
+    }
+
     template <typename Bits>
     int decode(Bits& in) const {
-      std::uint32_t entry = entries[in.peek(rootBits)];
+      return decodeFrom(rootEntry(in), in);
+    }
+    // The same from the root entry of the next bits, looked up before.
+    template <typename Bits>
+    int decodeFrom(std::uint32_t entry, Bits& in) const {
       if (entry & kLink) {
         const unsigned extra = entry & kLengthMask;
         entry = entries[(entry >> kSymbolShift) + static_cast<std::uint32_t>((in.window() << rootBits) >> (64 - extra))];
@@ -44,11 +54,11 @@ class HuffmanTable {
       return (entry & kValid) ? static_cast<int>(entry >> kSymbolShift) : kInvalid;
     }
 
-    // Takes a symbol below 256 whose whole code lies in the root bits and
-    // writes it as a byte at out; false (nothing taken) for any other code.
+    // With the root entry of the next bits: takes a symbol below 256 whose
+    // whole code lies in the root bits and writes it as a byte at out; false
+    // (nothing taken) for any other code.
     template <typename Bits>
-    bool takeByte(Bits& in, std::uint8_t*& out) const {
-      const std::uint32_t entry = entries[in.peek(rootBits)];
+    static bool takeByte(std::uint32_t entry, Bits& in, std::uint8_t*& out) {
       if (!(entry & kByte)) return false;
       in.consume(entry & kLengthMask);
       *out++ = static_cast<std::uint8_t>(entry >> kSymbolShift);

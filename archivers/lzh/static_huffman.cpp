@@ -104,11 +104,12 @@ struct Codes {
   std::size_t history;
 };
 
-// Decodes one symbol from refilled bits to cursor; with cut, a match stops at
-// limit. Returns the new cursor, or nullptr for a corrupt code.
+// Writes a literal or match symbol, its position read from refilled bits, to
+// cursor; with cut, a match stops at limit. Returns the new cursor, or nullptr
+// for a corrupt code.
 template <bool cut>
-inline std::uint8_t* decodeSymbol(LocalBits& bits, std::uint8_t* cursor, const std::uint8_t* limit, const Codes& codes) {
-  const int symbol = codes.literals.decode(bits);
+inline std::uint8_t* decodeSymbol(int symbol, LocalBits& bits, std::uint8_t* cursor, const std::uint8_t* limit,
+                                  const Codes& codes) {
   if (symbol < 256) {
     if (symbol < 0) return nullptr;
     *cursor = static_cast<std::uint8_t>(symbol);
@@ -129,14 +130,25 @@ inline std::uint8_t* decodeSymbol(LocalBits& bits, std::uint8_t* cursor, const s
 }
 
 // Decodes count symbols with no bounds checks: the caller made sure that
-// count longest matches fit before stop and count refills before the input's
-// refill limit.
+// count longest matches fit before stop and count + 1 refills before the
+// input's refill limit. Each root entry is looked up once, and after a
+// literal before the refill (which only adds bits behind the ones it needs),
+// so that the two overlap.
 std::uint8_t* decodeRun(std::size_t count, LocalBits& bits, std::uint8_t* cursor, const Codes& codes) {
+  const HuffmanTable::View& literals = codes.literals;
+  bits.refillUnchecked();
+  std::uint32_t entry = literals.rootEntry(bits);
   do {
-    bits.refillUnchecked();
-    if (codes.literals.takeByte(bits, cursor)) continue;
-    cursor = decodeSymbol<false>(bits, cursor, nullptr, codes);
+    if (literals.takeByte(entry, bits, cursor)) {
+      const std::uint32_t next = bits.peek(literals.rootBits);  // a root code leaves at least 44 bits
+      bits.refillUnchecked();
+      entry = literals.entries[next];
+      continue;
+    }
+    cursor = decodeSymbol<false>(literals.decodeFrom(entry, bits), bits, cursor, nullptr, codes);
     if (!cursor) return nullptr;
+    bits.refillUnchecked();
+    entry = literals.rootEntry(bits);
   } while (--count > 0);
   return cursor;
 }
@@ -166,13 +178,13 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
     }
     // Symbols that surely fit both buffers are decoded without checks, the rest one at a time.
     std::size_t run = std::min({blockLeft, static_cast<std::size_t>(stop - cursor) / kMaxMatchLength,
-                                bits.readyBytes() / kMaxSymbolBytes});
+                                std::max<std::size_t>(bits.readyBytes() / kMaxSymbolBytes, 1) - 1});
     if (run > 0) {
       cursor = decodeRun(run, bits, cursor, codes);
     } else {
       run = 1;
       bits.refill();
-      cursor = decodeSymbol<true>(bits, cursor, limit, codes);
+      cursor = decodeSymbol<true>(codes.literals.decode(bits), bits, cursor, limit, codes);
     }
     if (!cursor) return DecodeResult::Corrupt;
     blockLeft -= run;

@@ -102,17 +102,17 @@ TEST(HuffmanTable, TakesAsBytesOnlyWholeRootCodesOfSymbolsBelow256) {
   std::uint8_t* cursor = out;
   const lzh::HuffmanTable::View view = table.view();
   in.refill();
-  ASSERT_TRUE(view.takeByte(in, cursor));
-  ASSERT_TRUE(view.takeByte(in, cursor));
+  ASSERT_TRUE(view.takeByte(view.rootEntry(in), in, cursor));
+  ASSERT_TRUE(view.takeByte(view.rootEntry(in), in, cursor));
   EXPECT_EQ(std::string(out, cursor), "AB");
   // A symbol of 256 or more, a code longer than the root and an unused code are left to decode().
   for (const int symbol : {300, 67, lzh::HuffmanTable::kInvalid}) {
-    EXPECT_FALSE(view.takeByte(in, cursor));
+    EXPECT_FALSE(view.takeByte(view.rootEntry(in), in, cursor));
     EXPECT_EQ(cursor, out + 2);
     EXPECT_EQ(view.decode(in), symbol);
   }
 
   table.setSingle(90);
-  EXPECT_TRUE(table.view().takeByte(in, cursor));
+  EXPECT_TRUE(table.view().takeByte(table.view().rootEntry(in), in, cursor));
   EXPECT_EQ(out[2], 90);
 }
