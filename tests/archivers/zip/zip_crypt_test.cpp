@@ -6,6 +6,7 @@
 #include <map>
 
 #include "archive_tools.h"
+#include "zip_builder.h"
 #include "support/noise.h"
 #include "support/scratch_folder.h"
 #include "zip/member_cipher.h"
@@ -211,6 +212,79 @@ TEST(ZipEncrypted, AJapanesePasswordFitsInEitherEncoding) {
     const auto report = zip::extractArchive(scratch / archive, out.string(), prompt);
     EXPECT_TRUE(report.ok()) << archive << ": " << report.summary();
     EXPECT_EQ(readFile(out / "秘密.txt"), "日本語のパスワード") << archive;
+  }
+}
+
+// The traditional cipher, written out from the format, to shape a member's
+// encryption header.
+class ZipCryptoKeys {
+ public:
+  explicit ZipCryptoKeys(const std::string& password) {
+    for (const char c : password) update(static_cast<std::uint8_t>(c));
+  }
+  std::uint8_t encrypt(std::uint8_t plain) {
+    const std::uint8_t cipher = plain ^ stream();
+    update(plain);
+    return cipher;
+  }
+  std::uint8_t decrypt(std::uint8_t cipher) {
+    const std::uint8_t plain = cipher ^ stream();
+    update(plain);
+    return plain;
+  }
+
+ private:
+  // One step of the CRC-32 register, without zlib's inversions.
+  static std::uint32_t crcStep(std::uint32_t crc, std::uint8_t byte) {
+    return ~static_cast<std::uint32_t>(crc32(~crc, &byte, 1));
+  }
+  std::uint8_t stream() const {
+    const std::uint32_t t = (keys_[2] | 2) & 0xFFFF;
+    return static_cast<std::uint8_t>((t * (t ^ 1)) >> 8);
+  }
+  void update(std::uint8_t plain) {
+    keys_[0] = crcStep(keys_[0], plain);
+    keys_[1] = (keys_[1] + (keys_[0] & 0xFF)) * 134775813 + 1;
+    keys_[2] = crcStep(keys_[2], static_cast<std::uint8_t>(keys_[1] >> 24));
+  }
+  std::uint32_t keys_[3] = {0x12345678, 0x23456789, 0x34567890};
+};
+
+// A stored member encrypted with one password whose twelve-byte header the other
+// password's keys also decrypt to the right check byte: both pass the header check.
+std::string headerBothPass(const std::string& used, const std::string& other, const std::string& content) {
+  const auto check = static_cast<std::uint8_t>(zip_testing::crcOf(content) >> 24);
+  for (std::uint32_t seed = 1;; ++seed) {
+    ZipCryptoKeys encrypting(used), trying(other);
+    std::string packed;
+    std::uint8_t seen = 0;
+    for (int i = 0; i < 12; ++i) {
+      const auto plain = static_cast<std::uint8_t>(i == 11 ? check : (seed * 2654435761u) >> (i % 4 * 8));
+      packed.push_back(static_cast<char>(encrypting.encrypt(plain)));
+      seen = trying.decrypt(static_cast<std::uint8_t>(packed.back()));
+    }
+    if (seen != check) continue;
+    for (const char c : content) packed.push_back(static_cast<char>(encrypting.encrypt(static_cast<std::uint8_t>(c))));
+    return packed;
+  }
+}
+
+// One time in 256 the other form of a Japanese password passes the one-byte check
+// too; the right form must still be found, whichever of the two the archive used.
+TEST(ZipEncrypted, BothFormsOfAPasswordPassingTheHeaderCheckStillOpenTheMember) {
+  const std::string utf8 = "パスワード";
+  const std::string cp932 = "\x83\x70\x83\x58\x83\x8F\x81\x5B\x83\x68";
+  const std::string content = "どちらの形でも開けること\n";
+  for (const auto& [used, other] : {std::pair{utf8, cp932}, std::pair{cp932, utf8}}) {
+    ScratchFolder scratch;
+    zip_testing::Member member{.name = "secret.txt", .content = content, .flags = 1};
+    member.packed = headerBothPass(used, other, content);
+    testing_support::writeFile(scratch.path() / "a.zip", zip_testing::build({member}));
+    ScriptedPrompt prompt({given(utf8)});
+    const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
+    const bool usedUtf8 = used == utf8;
+    EXPECT_TRUE(report.ok()) << (usedUtf8 ? "UTF-8" : "CP932") << ": " << report.summary();
+    EXPECT_EQ(readFile(scratch.path() / "out/secret.txt"), content) << (usedUtf8 ? "UTF-8" : "CP932");
   }
 }
 
