@@ -2,6 +2,7 @@
 #include <openssl/params.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "crypto.h"
 
@@ -65,13 +66,42 @@ class OpenSslHmac : public HmacSha1 {
   EVP_MAC_CTX* context_;
 };
 
-}  // namespace
-
-bool pbkdf2Sha1(Bytes password, Bytes salt, unsigned iterations, std::span<std::uint8_t> out) {
+bool derive(Bytes password, Bytes salt, unsigned iterations, std::span<std::uint8_t> out) {
   return PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password.data()), static_cast<int>(password.size()),
                            salt.data(), static_cast<int>(salt.size()), static_cast<int>(iterations), EVP_sha1(),
                            static_cast<int>(out.size()), out.data()) == 1;
 }
+
+}  // namespace
+
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+// The key derivation is slow on purpose, and fuzzing repeats it for nearly every
+// input made from an AES seed: a fuzzing build keeps the last result. Never in a
+// product, which must not keep keys around.
+bool pbkdf2Sha1(Bytes password, Bytes salt, unsigned iterations, std::span<std::uint8_t> out) {
+  using Text = std::vector<std::uint8_t>;
+  static Text lastPassword, lastSalt, lastKeys;
+  static unsigned lastIterations = 0;
+  const Text givenPassword(password.begin(), password.end()), givenSalt(salt.begin(), salt.end());
+  if (givenPassword != lastPassword || givenSalt != lastSalt || iterations != lastIterations ||
+      out.size() != lastKeys.size()) {
+    lastKeys.assign(out.size(), 0);
+    if (!derive(password, salt, iterations, lastKeys)) {
+      lastKeys.clear();
+      return false;
+    }
+    lastPassword = givenPassword;
+    lastSalt = givenSalt;
+    lastIterations = iterations;
+  }
+  std::copy(lastKeys.begin(), lastKeys.end(), out.begin());
+  return true;
+}
+#else
+bool pbkdf2Sha1(Bytes password, Bytes salt, unsigned iterations, std::span<std::uint8_t> out) {
+  return derive(password, salt, iterations, out);
+}
+#endif
 
 std::unique_ptr<AesBlocks> makeAes(Bytes key) {
   const EVP_CIPHER* cipher = aesFor(key.size());
