@@ -168,6 +168,17 @@ MemberResult authenticate(Source& archive, DecryptingSource& decrypted, MemberCi
   return {};
 }
 
+// A wrong password passes ZipCrypto's one-byte header check one time in 256 (AES's
+// two-byte check one time in 65,536) and then fails on the data: say it may be that.
+MemberResult mayBeTheWrongPassword(MemberResult verdict) {
+  if (verdict.status != MemberStatus::CrcMismatch && verdict.status != MemberStatus::Corrupt) return verdict;
+  const std::size_t halves = verdict.reason.find(" / ");
+  if (halves == std::string::npos) return verdict;
+  verdict.reason.insert(halves, " (wrong password?)");
+  verdict.reason += "（パスワードが違うかもしれません）";
+  return verdict;
+}
+
 }  // namespace
 
 std::string methodName(std::uint16_t method) {
@@ -212,8 +223,9 @@ MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSin
   const StreamResult result = decodeStream(entry, data, cut, output);
   output.settle();
   const MemberResult verdict = judge(entry, result, output, !cipher || cipher->checksCrc());
-  if (verdict.status != MemberStatus::Ok || !cipher) return verdict;
-  return authenticate(archive, *decrypted, *cipher, range);
+  if (!cipher) return verdict;
+  if (verdict.status != MemberStatus::Ok) return mayBeTheWrongPassword(verdict);
+  return mayBeTheWrongPassword(authenticate(archive, *decrypted, *cipher, range));
 }
 
 }  // namespace zip

@@ -98,14 +98,26 @@ TEST(ZipEncrypted, TheRightPasswordGivesTheExactContentAndIsAskedOnce) {
 // Two wrong passwords that fit no member's header check. ZipCrypto checks one
 // byte, so about one wrong password in 256 passes it; the archive's header
 // bytes are random, so the test picks its wrong passwords for each archive.
+// Offsets of the one member of an archive, for patching it.
+zip::Entry onlyEntry(const std::string& bytes) {
+  const auto directory =
+      zip::readDirectory(zip::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  EXPECT_EQ(directory.entries.size(), 1u);
+  return directory.entries.empty() ? zip::Entry{} : directory.entries[0];
+}
+
+bool passesHeaderCheck(zip::Source& source, const zip::Entry& entry, const std::string& password) {
+  const zip::Bytes key(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
+  return entry.encrypted() && zip::openCipher(source, entry, key).cipher != nullptr;
+}
+
 std::vector<std::string> wrongPasswordsFor(const std::string& archive) {
   const zip::Bytes bytes(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
   zip::MemorySource source(bytes);
   const auto directory = zip::readDirectory(bytes);
   const auto fitsNone = [&](const std::string& password) {
-    const zip::Bytes key(reinterpret_cast<const std::uint8_t*>(password.data()), password.size());
     for (const zip::Entry& entry : directory.entries)
-      if (entry.encrypted() && zip::openCipher(source, entry, key).cipher) return false;
+      if (passesHeaderCheck(source, entry, password)) return false;
     return true;
   };
   std::vector<std::string> chosen;
@@ -133,6 +145,31 @@ TEST(ZipEncrypted, AWrongPasswordIsAskedAgainAndWritesNothing) {
     EXPECT_FALSE(prompt.asked[0].wrong);
     EXPECT_TRUE(prompt.asked[1].wrong);
     EXPECT_TRUE(prompt.asked[2].wrong);
+  }
+}
+
+// One wrong password in 256 passes ZipCrypto's header check and fails only on the
+// data: the member fails, leaves nothing, and its reason names the password as a cause.
+TEST(ZipEncrypted, AWrongPasswordThatPassesTheHeaderCheckIsNamedAsTheLikelyCause) {
+  for (const char* command : {"zip -q -P Tarvolin-8 ../a.zip letter.txt", "zip -q -0 -P Tarvolin-8 ../a.zip letter.txt"}) {
+    ScratchFolder scratch;
+    pack(scratch.path(), secretFiles(), command);
+    const std::string archive = readFile(scratch.path() / "a.zip");
+    const zip::Bytes bytes(reinterpret_cast<const std::uint8_t*>(archive.data()), archive.size());
+    zip::MemorySource source(bytes);
+    const zip::Entry entry = onlyEntry(archive);
+    std::string wrong;
+    for (int i = 0; wrong.empty() && i < 100000; ++i)
+      if (passesHeaderCheck(source, entry, "wrong-" + std::to_string(i))) wrong = "wrong-" + std::to_string(i);
+    ASSERT_FALSE(wrong.empty()) << command;
+    ScriptedPrompt prompt({given(wrong)});
+    const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
+    ASSERT_EQ(report.members.size(), 1u) << command << ": " << report.summary();
+    EXPECT_TRUE(report.members[0].status == MemberStatus::CrcMismatch || report.members[0].status == MemberStatus::Corrupt)
+        << command << ": " << report.summary();
+    EXPECT_NE(report.members[0].reason.find("(wrong password?) / "), std::string::npos) << report.summary();
+    EXPECT_NE(report.members[0].reason.find("（パスワードが違うかもしれません）"), std::string::npos) << report.summary();
+    EXPECT_TRUE(!fs::exists(scratch.path() / "out") || treeOf(scratch.path() / "out").empty()) << command;
   }
 }
 
@@ -286,14 +323,6 @@ TEST(ZipEncrypted, BothFormsOfAPasswordPassingTheHeaderCheckStillOpenTheMember) 
     EXPECT_TRUE(report.ok()) << (usedUtf8 ? "UTF-8" : "CP932") << ": " << report.summary();
     EXPECT_EQ(readFile(scratch.path() / "out/secret.txt"), content) << (usedUtf8 ? "UTF-8" : "CP932");
   }
-}
-
-// Offsets of the one member of an archive, for patching it.
-zip::Entry onlyEntry(const std::string& bytes) {
-  const auto directory =
-      zip::readDirectory(zip::Bytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  EXPECT_EQ(directory.entries.size(), 1u);
-  return directory.entries.empty() ? zip::Entry{} : directory.entries[0];
 }
 
 // Every occurrence of the AES extra field's strength byte (local and central).
