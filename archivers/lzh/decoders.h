@@ -1,5 +1,6 @@
 #pragma once
 // The compression methods of LZH archives and their decoders.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,12 +44,34 @@ inline std::optional<DecodeResult> nextWriteBlock(OutputWindow& out, const BitRe
   return std::nullopt;
 }
 
+// The most position symbols a method has (-lhx-).
+constexpr unsigned kMaxPositionSymbols = 20;
+constexpr unsigned kExtraBitsMask = 31;
+constexpr unsigned kBaseShift = 5;
+
+// What the position code's symbols decode as: the distance with no extra bits
+// shifted left by 5, plus the number of extra bits that follow. Symbols 0 and
+// 1 are distances 1 and 2; from 2 on, symbol p is p - 1 extra bits after a
+// one bit, distances 2^(p-1) + 1 to 2^p.
+inline constexpr std::array<std::uint32_t, kMaxPositionSymbols> kPositionValues = [] {
+  std::array<std::uint32_t, kMaxPositionSymbols> values{};
+  for (unsigned p = 0; p < kMaxPositionSymbols; ++p) {
+    const unsigned extra = p < 2 ? 0 : p - 1;
+    const unsigned base = p < 2 ? p + 1 : (1u << extra) + 1;
+    values[p] = (base << kBaseShift) | extra;
+  }
+  return values;
+}();
+
 // Tables and the window, kept from member to member.
 struct Workspace {
+  static constexpr unsigned kLiteralRootBits = 12;
+  static constexpr unsigned kPositionRootBits = 8;
+
   WindowStorage window;
-  HuffmanTable literals{510, 12};
+  HuffmanTable literals{510, kLiteralRootBits};
   HuffmanTable lengthCodes{19, 8};
-  HuffmanTable positions{24, 8};
+  HuffmanTable positions{kMaxPositionSymbols, kPositionRootBits, kPositionValues.data()};
 };
 
 // Decodes packedSize bytes at offset of file into exactly originalSize bytes for sink.

@@ -4,13 +4,15 @@
 
 namespace lzh {
 
-std::uint32_t HuffmanTable::leaf(unsigned symbol, unsigned length) {
+std::uint32_t HuffmanTable::leaf(unsigned symbol, unsigned length) const {
+  if (values_) return kValid | length | (values_[symbol] << kSymbolShift);
   return kValid | (symbol < 256 ? kByte : 0) | length | (symbol << kSymbolShift);
 }
 
-HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits)
+HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits, const std::uint32_t* values)
     : symbols_(symbols),
       rootBits_(rootBits),
+      values_(values),
       // Each code longer than the root bits needs at most one second-level table of its own.
       entries_((1u << rootBits) + (std::min(1u << rootBits, symbols) << (kMaxLength - rootBits))) {}
 
@@ -42,7 +44,13 @@ bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
 
   const unsigned root = rootBits_;
   const unsigned subBits = maxLength > root ? maxLength - root : 0;
-  std::fill_n(entries_.begin(), 1u << root, 0u);
+  // Canonical codes fill the root table from the bottom with the short codes;
+  // only the rest (links, and codes an incomplete set leaves unused) starts
+  // empty. Second-level tables are full unless the set is incomplete.
+  std::uint32_t shortCodes = 0;
+  for (unsigned length = 1; length <= std::min(root, maxLength); ++length) shortCodes += perLength[length] << (root - length);
+  std::fill(entries_.begin() + shortCodes, entries_.begin() + (1u << root), 0u);
+  const bool complete = left == 0;
   std::uint32_t used = 1u << root;
   for (unsigned s = 0; s < count; ++s) {
     const unsigned length = lengths[s];
@@ -55,7 +63,7 @@ bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
     }
     std::uint32_t& link = entries_[code >> (length - root)];
     if (!(link & kLink)) {
-      std::fill_n(entries_.begin() + used, 1u << subBits, 0u);
+      if (!complete) std::fill_n(entries_.begin() + used, 1u << subBits, 0u);
       link = kLink | subBits | (used << kSymbolShift);
       used += 1u << subBits;
     }

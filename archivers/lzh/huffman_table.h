@@ -13,7 +13,8 @@ class HuffmanTable {
   static constexpr unsigned kMaxLength = 16;
   static constexpr int kInvalid = -1;
 
-  HuffmanTable(unsigned symbols, unsigned rootBits);
+  // values: what each symbol decodes as, when not the symbol itself (below 2^24).
+  HuffmanTable(unsigned symbols, unsigned rootBits, const std::uint32_t* values = nullptr);
 
   // False when the lengths over-subscribe the code, are all zero or are more
   // than the table has room for. Codes an incomplete set leaves unused decode
@@ -22,7 +23,7 @@ class HuffmanTable {
   // A code of one symbol that takes no bits.
   void setSingle(unsigned symbol);
 
-  // Decodes one symbol (kInvalid for an unused code); needs 16 ready bits.
+  // Decodes one symbol, or its value (kInvalid for an unused code); needs 16 ready bits.
   template <typename Bits>
   int decode(Bits& in) const {
     return view().decode(in);
@@ -74,10 +75,11 @@ class HuffmanTable {
   static constexpr std::uint32_t kByte = 0x80;  // a valid entry of a symbol below 256
   static constexpr unsigned kSymbolShift = 8;
 
-  static std::uint32_t leaf(unsigned symbol, unsigned length);
+  std::uint32_t leaf(unsigned symbol, unsigned length) const;
 
   unsigned symbols_;  // the most the table has room for
   unsigned rootBits_;
+  const std::uint32_t* values_;
   std::vector<std::uint32_t> entries_;
 };
 

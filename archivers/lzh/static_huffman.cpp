@@ -116,14 +116,12 @@ inline std::uint8_t* decodeSymbol(int symbol, LocalBits& bits, std::uint8_t* cur
     return cursor + 1;
   }
   std::size_t length = static_cast<std::size_t>(symbol - kMatchOffset);
-  int position = codes.positions.decode(bits);
+  const int position = codes.positions.decode(bits);
   if (position < 0) return nullptr;
-  if (position > 1) {
-    const unsigned extra = static_cast<unsigned>(position - 1);
-    position = static_cast<int>((1u << extra) + bits.peek(extra));
-    bits.consume(extra);
-  }
-  const std::size_t distance = static_cast<std::size_t>(position) + 1;
+  // Shifted twice, so that no extra bits shift by none instead of by 64.
+  const unsigned extra = static_cast<unsigned>(position) & kExtraBitsMask;
+  const std::size_t distance = (static_cast<unsigned>(position) >> kBaseShift) + ((bits.window() >> 1) >> (63 - extra));
+  bits.consume(extra);
   if (distance > codes.history) return nullptr;
   if (cut) length = std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor));
   return archiver::copyMatch(cursor, distance, length);
@@ -131,33 +129,42 @@ inline std::uint8_t* decodeSymbol(int symbol, LocalBits& bits, std::uint8_t* cur
 
 // Decodes count symbols with no bounds checks: the caller made sure that
 // count longest matches fit before stop and count + 1 refills before the
-// input's refill limit. Each root entry is looked up once, and after a
-// literal before the refill (which only adds bits behind the ones it needs),
-// so that the two overlap.
+// input's refill limit. Each root entry is looked up once, and before the
+// refill (which only adds bits behind the ones it needs), so that the two
+// overlap; two root-code literals share one refill.
 std::uint8_t* decodeRun(std::size_t count, LocalBits& bits, std::uint8_t* cursor, const Codes& codes) {
   const HuffmanTable::View& literals = codes.literals;
   bits.refillUnchecked();
   std::uint32_t entry = literals.rootEntry(bits);
-  do {
+  for (;;) {
     if (literals.takeByte(entry, bits, cursor)) {
-      const std::uint32_t next = bits.peek(literals.rootBits);  // a root code leaves at least 44 bits
+      entry = literals.rootEntry(bits);  // a root code leaves at least 44 bits
+      if (--count == 0) return cursor;
+      if (literals.takeByte(entry, bits, cursor)) {
+        const std::uint32_t next = bits.peek(literals.rootBits);  // two leave at least 32
+        bits.refillUnchecked();
+        entry = literals.entries[next];
+        if (--count == 0) return cursor;
+        continue;
+      }
       bits.refillUnchecked();
-      entry = literals.entries[next];
-      continue;
     }
     cursor = decodeSymbol<false>(literals.decodeFrom(entry, bits), bits, cursor, nullptr, codes);
     if (!cursor) return nullptr;
     bits.refillUnchecked();
     entry = literals.rootEntry(bits);
-  } while (--count > 0);
-  return cursor;
+    if (--count == 0) return cursor;
+  }
 }
 
 }  // namespace
 
 DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWindow& out, Workspace& workspace) {
   BlockReader blocks(method, in, workspace);
-  const Codes codes{workspace.literals.view(), workspace.positions.view(), out.historySize()};
+  // Root sizes as constants: shifts by an immediate keep registers free in the loop.
+  const Codes codes{{workspace.literals.view().entries, Workspace::kLiteralRootBits},
+                    {workspace.positions.view().entries, Workspace::kPositionRootBits},
+                    out.historySize()};
   std::uint8_t* cursor = out.cursor();
   std::uint8_t* stop = out.stop();
   std::uint8_t* limit = out.copyLimit();

@@ -116,3 +116,38 @@ TEST(HuffmanTable, TakesAsBytesOnlyWholeRootCodesOfSymbolsBelow256) {
   EXPECT_TRUE(table.view().takeByte(table.view().rootEntry(in), in, cursor));
   EXPECT_EQ(out[2], 90);
 }
+
+TEST(HuffmanTable, ABuildLeavesNothingOfTheLastOneBehind) {
+  // One table built again and again, as blocks do: each set's codes decode
+  // to its own symbols, and codes it leaves unused are invalid, whatever
+  // links and entries the set before left in the root and second levels.
+  const std::vector<std::vector<std::uint8_t>> sets = {
+      {2, 2, 2, 3, 4, 5, 6, 6},           // complete, codes past the 3-bit root
+      {1, 3, 3, 3, 0, 0, 0, 0},           // incomplete: 111 unused
+      {3, 3, 3, 3, 3, 3, 4, 5},           // incomplete: 11011 under a link and 111 in the root unused
+      {1, 2, 4, 4, 5, 5, 5, 5},           // complete again, other links
+      {2, 2, 2, 2, 0, 0, 0, 0},           // complete, no links at all
+      {1, 2, 3, 6, 6, 6, 6, 0},           // incomplete: 111000..111111 past the link's codes
+  };
+  lzh::HuffmanTable table(8, 3);
+  for (const auto& lengths : sets) {
+    ASSERT_TRUE(table.build(lengths.data(), 8));
+    const auto codes = canonicalCodes(lengths);
+    lzh_test::BitWriter writer;
+    std::vector<int> expected;
+    for (unsigned s = 0; s < 8; ++s) {
+      if (lengths[s] == 0) continue;
+      writer.put(codes[s].first, codes[s].second);
+      expected.push_back(static_cast<int>(s));
+    }
+    // Canonical codes leave the unused ones at the top: all ones is unused in an incomplete set.
+    unsigned kraft = 0;
+    for (const auto length : lengths)
+      if (length) kraft += 1u << (6 - length);
+    if (kraft < 64) {
+      writer.put(0x3F, 6);
+      expected.push_back(lzh::HuffmanTable::kInvalid);
+    }
+    EXPECT_EQ(decodeAll(table, writer.bytes(), expected.size()), expected) << testing::PrintToString(lengths);
+  }
+}
