@@ -5,8 +5,8 @@
 namespace lzh {
 
 std::uint32_t HuffmanTable::leaf(unsigned symbol, unsigned length) const {
-  if (values_) return kValid | length | (values_[symbol] << kSymbolShift);
-  return kValid | (symbol < 256 ? kByte : 0) | length | (symbol << kSymbolShift);
+  if (values_) return length | (values_[symbol] << kSymbolShift);
+  return (symbol < 256 ? kByte : 0) | length | (symbol << kSymbolShift);
 }
 
 HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits, const std::uint32_t* values)
@@ -49,7 +49,7 @@ bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
   // empty. Second-level tables are full unless the set is incomplete.
   std::uint32_t shortCodes = 0;
   for (unsigned length = 1; length <= std::min(root, maxLength); ++length) shortCodes += perLength[length] << (root - length);
-  std::fill(entries_.begin() + shortCodes, entries_.begin() + (1u << root), 0u);
+  std::fill(entries_.begin() + shortCodes, entries_.begin() + (1u << root), kUnused);
   const bool complete = left == 0;
   std::uint32_t used = 1u << root;
   for (unsigned s = 0; s < count; ++s) {
@@ -63,7 +63,7 @@ bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
     }
     std::uint32_t& link = entries_[code >> (length - root)];
     if (!(link & kLink)) {
-      if (!complete) std::fill_n(entries_.begin() + used, 1u << subBits, 0u);
+      if (!complete) std::fill_n(entries_.begin() + used, 1u << subBits, kUnused);
       link = kLink | subBits | (used << kSymbolShift);
       used += 1u << subBits;
     }

@@ -51,8 +51,9 @@ class HuffmanTable {
         const unsigned extra = entry & kLengthMask;
         entry = entries[(entry >> kSymbolShift) + static_cast<std::uint32_t>((in.window() << rootBits) >> (64 - extra))];
       }
-      in.consume(entry & kLengthMask);
-      return (entry & kValid) ? static_cast<int>(entry >> kSymbolShift) : kInvalid;
+      in.consume(entry & kShiftMask);
+      const std::uint32_t value = entry >> kSymbolShift;
+      return value == kNoValue ? kInvalid : static_cast<int>(value);
     }
 
     // With the root entry of the next bits: takes a symbol below 256 whose
@@ -61,7 +62,7 @@ class HuffmanTable {
     template <typename Bits>
     static bool takeByte(std::uint32_t entry, Bits& in, std::uint8_t*& out) {
       if (!(entry & kByte)) return false;
-      in.consume(entry & kLengthMask);
+      in.consume(entry & kShiftMask);
       *out++ = static_cast<std::uint8_t>(entry >> kSymbolShift);
       return true;
     }
@@ -70,7 +71,11 @@ class HuffmanTable {
 
  private:
   static constexpr std::uint32_t kLengthMask = 0x1F;
-  static constexpr std::uint32_t kValid = 0x20;
+  // The length read as a shift: bit 5 is always clear, and a shift by a
+  // register takes only its low six bits, so the mask costs nothing.
+  static constexpr std::uint32_t kShiftMask = 0x3F;
+  static constexpr std::uint32_t kNoValue = 0xFFFFFF;  // an unused code
+  static constexpr std::uint32_t kUnused = kNoValue << 8;
   static constexpr std::uint32_t kLink = 0x40;
   static constexpr std::uint32_t kByte = 0x80;  // a valid entry of a symbol below 256
   static constexpr unsigned kSymbolShift = 8;

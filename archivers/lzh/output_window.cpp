@@ -6,7 +6,7 @@ namespace lzh {
 namespace {
 
 constexpr std::size_t kWorkSize = 1 << 20;
-constexpr std::size_t kSlack = OutputWindow::kMaxMatch + 32;  // a match started before stop, and 16-byte overshoot
+constexpr std::size_t kSlack = OutputWindow::kMaxMatch + 32;  // a match started before stop, and a copy's overshoot (under 32 bytes)
 
 }  // namespace
 

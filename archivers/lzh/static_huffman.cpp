@@ -1,6 +1,7 @@
 // -lh4- to -lh7- and -lhx-: blocks of static Huffman codes, each block
 // starting with the code lengths of its three codes.
 #include <algorithm>
+#include <cstring>
 
 #include "common/match_copy.h"
 #include "decoders.h"
@@ -104,6 +105,15 @@ struct Codes {
   std::size_t history;
 };
 
+// A match from 16 or more bytes back copies 32 bytes at once, so that most
+// take no loop; the window's slack takes the overrun.
+inline std::uint8_t* copyShortMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
+  if (distance < 16 || length > 32) return archiver::copyMatch(out, distance, length);
+  std::memcpy(out, out - distance, 16);
+  std::memcpy(out + 16, out + 16 - distance, 16);
+  return out + length;
+}
+
 // Writes a literal or match symbol, its position read from refilled bits, to
 // cursor; with cut, a match stops at limit. Returns the new cursor, or nullptr
 // for a corrupt code.
@@ -124,7 +134,7 @@ inline std::uint8_t* decodeSymbol(int symbol, LocalBits& bits, std::uint8_t* cur
   bits.consume(extra);
   if (distance > codes.history) return nullptr;
   if (cut) length = std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor));
-  return archiver::copyMatch(cursor, distance, length);
+  return copyShortMatch(cursor, distance, length);
 }
 
 // Decodes count symbols with no bounds checks: the caller made sure that
