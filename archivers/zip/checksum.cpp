@@ -32,15 +32,13 @@ std::uint32_t zlibCrc(std::uint32_t crc, Bytes block) {
 using archiver::clmul::fold;
 using archiver::clmul::load;
 
-// length: at least 64, a multiple of 16.
-ZIP_CLMUL std::uint32_t foldedCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
-  const __m128i by64 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+// Folds 16 bytes at a time into x1 until fewer than 16 are left, then reduces
+// to the 32-bit CRC.
+ZIP_CLMUL std::uint32_t finishCrc(__m128i x1, const std::uint8_t* data, std::size_t length) {
   const __m128i by16 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
   const __m128i by4 = _mm_set_epi64x(0, 0x163cd6124);
   const __m128i barrett = _mm_set_epi64x(0x1f7011641, 0x1db710641);
   const __m128i low32 = _mm_set_epi32(0, 0, 0, -1);
-  const __m128i first = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(~crc)));
-  __m128i x1 = archiver::clmul::foldLanes(first, data, length, by64, by16);
   for (; length >= 16; data += 16, length -= 16) x1 = fold(x1, by16, load(data));
   x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, by16, 0x10), _mm_srli_si128(x1, 8));
   x1 = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x1, low32), by4, 0x00), _mm_srli_si128(x1, 4));
@@ -49,28 +47,109 @@ ZIP_CLMUL std::uint32_t foldedCrc(std::uint32_t crc, const std::uint8_t* data, s
   return ~static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x1, quotient), 1));
 }
 
+// length: at least 64, a multiple of 16.
+ZIP_CLMUL std::uint32_t foldedCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
+  const __m128i by64 = _mm_set_epi64x(0x1c6e41596, 0x154442bd4);
+  const __m128i by16 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+  const __m128i first = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(~crc)));
+  const __m128i x1 = archiver::clmul::foldLanes(first, data, length, by64, by16);
+  return finishCrc(x1, data, length);
+}
+
+#ifndef _WIN32
+// The same folding on 512-bit registers, four of them 256 bytes at a time.
+// Not on Windows: GCC there may spill wide registers to a stack it has not aligned.
+#define ZIP_WIDE_CLMUL 1
+#define ZIP_VCLMUL __attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1")))
+
+ZIP_VCLMUL inline __m512i load512(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
+
+// The same multipliers in each 128-bit part.
+ZIP_VCLMUL inline __m512i everyPart(long long high, long long low) {
+  return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+template <int index>
+ZIP_VCLMUL inline __m128i part(__m512i x) {
+  return _mm512_maskz_extracti32x4_epi32(0xF, x, index);
+}
+
+// Each 128-bit part of x carried forward by k's distance, plus next.
+ZIP_VCLMUL inline __m512i fold512(__m512i x, __m512i k, __m512i next) {
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00), _mm512_clmulepi64_epi128(x, k, 0x11), next,
+                                   0x96);  // a ^ b ^ c
+}
+
+// length: at least 256, a multiple of 16.
+ZIP_VCLMUL std::uint32_t wideFoldedCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
+  const __m512i by256 = everyPart(0x1322d1430, 0x11542778a);
+  const __m512i by64 = everyPart(0x1c6e41596, 0x154442bd4);
+  const __m128i by16 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
+  __m512i x0 = _mm512_xor_si512(load512(data), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
+  __m512i x1 = load512(data + 64);
+  __m512i x2 = load512(data + 128);
+  __m512i x3 = load512(data + 192);
+  for (data += 256, length -= 256; length >= 256; data += 256, length -= 256) {
+    x0 = fold512(x0, by256, load512(data));
+    x1 = fold512(x1, by256, load512(data + 64));
+    x2 = fold512(x2, by256, load512(data + 128));
+    x3 = fold512(x3, by256, load512(data + 192));
+  }
+  x0 = fold512(fold512(fold512(x0, by64, x1), by64, x2), by64, x3);
+  for (; length >= 64; data += 64, length -= 64) x0 = fold512(x0, by64, load512(data));
+  // The four 16-byte parts follow each other, as the lanes of the 128-bit path do.
+  const __m128i x = fold(fold(fold(part<0>(x0), by16, part<1>(x0)), by16, part<2>(x0)), by16, part<3>(x0));
+  return finishCrc(x, data, length);
+}
+#endif
+
 #endif
 
 }  // namespace
 
-bool hasCarrylessCrc() {
+bool hasCrcKernel(CrcKernel kernel) {
+  switch (kernel) {
+    case CrcKernel::Table: return true;
 #ifdef ZIP_CRC_FOLDING
-  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return yes;
-#else
-  return false;
+    case CrcKernel::Carryless128: {
+      static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+      return yes;
+    }
 #endif
+#ifdef ZIP_WIDE_CLMUL
+    case CrcKernel::Carryless512: {
+      static const bool yes = hasCrcKernel(CrcKernel::Carryless128) && __builtin_cpu_supports("avx512f") &&
+                              __builtin_cpu_supports("vpclmulqdq");
+      return yes;
+    }
+#endif
+    default: return false;
+  }
 }
 
-std::uint32_t crc32Of(std::uint32_t crc, Bytes block) {
+std::uint32_t crc32With(CrcKernel kernel, std::uint32_t crc, Bytes block) {
+#ifdef ZIP_WIDE_CLMUL
+  if (kernel == CrcKernel::Carryless512 && block.size() >= 256) {
+    const std::size_t bulk = block.size() & ~std::size_t{15};
+    crc = wideFoldedCrc(crc, block.data(), bulk);
+    block = block.subspan(bulk);
+  }
+#endif
 #ifdef ZIP_CRC_FOLDING
-  if (block.size() >= 64 && hasCarrylessCrc()) {
+  if (kernel != CrcKernel::Table && block.size() >= 64) {
     const std::size_t bulk = block.size() & ~std::size_t{15};
     crc = foldedCrc(crc, block.data(), bulk);
     block = block.subspan(bulk);
   }
 #endif
   return zlibCrc(crc, block);
+}
+
+std::uint32_t crc32Of(std::uint32_t crc, Bytes block) {
+  static const CrcKernel fastest = hasCrcKernel(CrcKernel::Carryless512)   ? CrcKernel::Carryless512
+                                   : hasCrcKernel(CrcKernel::Carryless128) ? CrcKernel::Carryless128
+                                                                           : CrcKernel::Table;
+  return crc32With(fastest, crc, block);
 }
 
 }  // namespace zip

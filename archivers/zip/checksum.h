@@ -7,10 +7,17 @@
 
 namespace zip {
 
+// The ways to compute it, slowest first: zlib's tables, carry-less
+// multiplication on 128-bit and on 512-bit registers.
+enum class CrcKernel { Table, Carryless128, Carryless512 };
+
+// Whether this build and processor can run kernel.
+bool hasCrcKernel(CrcKernel kernel);
+
+// With the fastest kernel this processor has.
 std::uint32_t crc32Of(std::uint32_t crc, Bytes block);
 
-// Whether this processor has carry-less multiplication, which crc32Of then
-// uses for blocks of 64 bytes or more.
-bool hasCarrylessCrc();
+// With the given kernel, which must be one the processor has.
+std::uint32_t crc32With(CrcKernel kernel, std::uint32_t crc, Bytes block);
 
 }  // namespace zip
