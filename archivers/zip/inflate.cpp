@@ -461,13 +461,14 @@ class Inflater {
       save();
       throw Failure{StreamStatus::Corrupt};
     };
+    // The entry of a longer code, in the sub-table a root entry points to.
+    const auto follow = [&](const std::uint32_t* table, std::uint32_t e, unsigned root) __attribute__((always_inline)) {
+      drop(root);
+      return table[(e >> 16) + (bits & lowBits(e >> kCodeShift & 15))];
+    };
     const auto lookup = [&](const std::uint32_t* table, unsigned root) __attribute__((always_inline)) {
-      std::uint32_t e = table[bits & lowBits(root)];
-      if (e & kSubTable) {
-        drop(root);
-        e = table[(e >> 16) + (bits & lowBits(e >> kCodeShift & 15))];
-      }
-      return e;
+      const std::uint32_t e = table[bits & lowBits(root)];
+      return e & kSubTable ? follow(table, e, root) : e;
     };
     // The entry's base plus the extra bits after its code, both dropped.
     const auto valueOf = [&](std::uint32_t e) __attribute__((always_inline)) {
@@ -481,25 +482,41 @@ class Inflater {
       *out++ = static_cast<std::uint8_t>(e >> 16);
     };
 
+    // The root entry of the next code is looked up as soon as the bits before it
+    // are dropped, before the refill that follows: a refill only adds bits above
+    // the 15 a lookup may need, so it never waits on the table.
+    const auto rootEntry = [&]() __attribute__((always_inline)) { return literals[bits & lowBits(kLiteralRoot)]; };
+    top();
+    std::uint32_t e = rootEntry();
     for (;;) {
       if (out >= base + kFlushAt) {
         save();
         wrap();
         load();
       }
-      // Three codes of up to 15 bits fit in the 56 bits a refill leaves.
+      // Literals whose codes fit the root table come first, with no sub-table test:
+      // after two of up to 11 bits, any code of up to 15 still leaves 15 of the 56
+      // bits a refill leaves for the next lookup.
       top();
-      std::uint32_t e = lookup(literals, kLiteralRoot);
       if (e & kLiteral) {
         literal(e);
-        e = lookup(literals, kLiteralRoot);
+        e = rootEntry();
         if (e & kLiteral) {
           literal(e);
-          e = lookup(literals, kLiteralRoot);
+          e = rootEntry();
           if (e & kLiteral) {
             literal(e);
+            e = rootEntry();
             continue;
           }
+        }
+      }
+      if (e & kSubTable) {
+        e = follow(literals, e, kLiteralRoot);
+        if (e & kLiteral) {
+          literal(e);
+          e = rootEntry();
+          continue;
         }
       }
       if (e & (kEndOfBlock | kInvalid)) {
@@ -507,12 +524,14 @@ class Inflater {
         drop(e & kTaken);
         break;
       }
-      if (count < kLongestLengthCode) top();
+      // Each lookup comes before the refill, with the 15 bits it may need already there.
+      if (count < kLongestLengthCode + kMaxCodeBits) top();
       const std::size_t length = valueOf(e);
-      if (count < kLongestDistanceCode) top();
       e = lookup(distances, kDistanceRoot);
+      if (count < kLongestDistanceCode + kMaxCodeBits) top();
       if (e & kInvalid) fail(e & kTaken);
       const std::size_t distance = valueOf(e);
+      e = rootEntry();
       if (distance > static_cast<std::size_t>(out - base)) fail(0);
       out = copyMatch(out, distance, length);
     }
