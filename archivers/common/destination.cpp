@@ -12,6 +12,8 @@ namespace {
 // Members up to this size never need a temporary file.
 constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kSmallestBuffer = 64 * 1024;
+// Once a member has its temporary file, writes this large go to it without the buffer.
+constexpr std::size_t kDirectWrite = 64 * 1024;
 
 std::size_t bufferFor(std::uint64_t expectedSize) {
   return static_cast<std::size_t>(std::clamp<std::uint64_t>(expectedSize, kSmallestBuffer, kBufferSize));
@@ -111,6 +113,7 @@ bool MemberFile::write(const std::uint8_t* data, std::size_t size) {
     if (!flush()) return false;
     if (size >= capacity_) return spill(data, size);
   }
+  if (temp_ && used_ == 0 && size >= kDirectWrite) return spill(data, size);
   std::memcpy(buffer_.get() + used_, data, size);
   used_ += size;
   return true;

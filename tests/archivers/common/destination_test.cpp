@@ -76,6 +76,24 @@ TEST(Destination, AMemberAppearsUnderItsNameOnlyWhenCommitted) {
   EXPECT_EQ(info.st_mode & 0222, 0u);
 }
 
+// Small writes are gathered and large ones may bypass the buffer: the file still holds every write in order.
+TEST(Destination, WritesOfMixedSizesLandInOrder) {
+  ScratchFolder scratch;
+  ScriptedAnswers callbacks;
+  Destination destination(scratch / "out", scratch / "a.zip", callbacks);
+  ASSERT_TRUE(destination.usable()) << destination.error();
+  auto created = destination.create(pathOf({"mixed.bin"}), {5'000'000, 0});
+  ASSERT_EQ(created.outcome, CreateOutcome::Created) << created.reason;
+  std::string content;
+  for (const std::size_t size : {100'000, 3, 700'000, 300'000, 65'536, 10, 65'535, 2'000'000, 1, 400'000, 5}) {
+    const std::string piece(size, static_cast<char>('a' + content.size() % 26));
+    content += piece;
+    ASSERT_TRUE(created.file->write(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+  }
+  ASSERT_TRUE(created.file->commit(1'000'000'000, false)) << created.file->error();
+  EXPECT_EQ(readFile(scratch.path() / "out/mixed.bin"), content);
+}
+
 TEST(Destination, AnAbandonedMemberLeavesNothingBehind) {
   ScratchFolder scratch;
   ScriptedAnswers callbacks;
