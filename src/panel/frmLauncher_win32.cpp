@@ -409,7 +409,10 @@ bool frmLauncher::dragOverAt(POINT client) {
   return isSlotCode(state_.hitCode) && state_.slot(state_.hitCode).file_name != kEmptySlotText;
 }
 
+// The program the files came from is in front while it waits for the drop to end; the
+// panel comes forward so that the questions the drop asks get the keyboard.
 void frmLauncher::dropped(const std::vector<std::string>& paths, int modifiers) {
+  SetForegroundWindow(hwnd());
   fileBas::processPendingMessages();
   dropFiles(state_, *this, paths, modifiers);
 }

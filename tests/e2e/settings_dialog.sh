@@ -41,6 +41,7 @@ shows "$check2|checked" || e2e_fail "Check2 is not ticked before the click"
 click_at 30 106            # Check2: no Explorer after extraction
 e2e_until 10 shows "$check2" || e2e_fail "Check2 stayed ticked after the click"
 click_at 400 73            # Text3(1)
+e2e_until 5 e2e_has_keyboard "$dialog" || e2e_fail "the settings dialog does not have the keyboard"
 xdotool type --delay 40 'hello e2e'
 e2e_until 10 shows '  text|Edit|hello e2e' || e2e_fail "the typed clip text does not show"
 

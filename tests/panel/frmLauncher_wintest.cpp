@@ -154,6 +154,19 @@ TEST(PanelWindow, LostCaptureEndsTheDrag) {
   DestroyWindow(other);
 }
 
+// While files are dragged, the program they come from is in front; a drop brings the
+// panel forward, so that the questions the drop asks come up with the keyboard.
+TEST(PanelWindow, DropBringsThePanelToTheFront) {
+  PanelInProcess shown;
+  const HWND source = CreateWindowExW(0, L"STATIC", L"drag source", WS_POPUP | WS_VISIBLE, 300, 300, 50, 50, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_TRUE(SetForegroundWindow(source));
+  ASSERT_EQ(GetForegroundWindow(), source);
+  shown.panel.dropped({}, 0);  // nothing to extract: only where the drop leaves the keyboard shows
+  EXPECT_EQ(GetForegroundWindow(), shown.panel.hwnd());
+  DestroyWindow(source);
+}
+
 // Logoff and shutdown keep the panel's height as the exit command does.
 TEST(PanelWindow, EndOfSessionStoresTheHeightAsTheExitCommandDoes) {
   for (const UINT message : {UINT{WM_QUERYENDSESSION}, UINT{WM_ENDSESSION}}) {

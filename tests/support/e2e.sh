@@ -18,8 +18,9 @@
 #   e2e_box [SECS]              print the X id of a message box of the program (titled Tarvolin)
 #   e2e_answer_box KEY [SECS]   press KEY on that message box, as a user would
 #   e2e_answer ID KEY           press KEY on window ID until it has closed
-#   e2e_input ID ARGS...        click the caption of window ID and, once it is in front,
-#                               xdotool ARGS (key Return, type TEXT...)
+#   e2e_input ID ARGS...        click the caption of window ID and, once it is in front with
+#                               the keyboard, xdotool ARGS (key Return, type TEXT...)
+#   e2e_has_keyboard ID         true when keys typed now reach X window ID
 #   e2e_settle ID               wait until an X window has stopped moving (a dialog placing itself)
 #   e2e_click X Y               a left click at a screen position (the caller waits for what it does)
 #   e2e_open_panel              move the pointer onto the tab and wait until the panel is open
@@ -138,10 +139,15 @@ e2e_wait_title() {
   return 1
 }
 
+# Wine at times fails to start a program at all (start.exe then reports that ShellExecuteEx
+# failed); the export is tried again before the store counts as empty.
 e2e_settings() {
-  local reg="$E2E_DIR/settings.reg"
+  local reg="$E2E_DIR/settings.reg" try
   rm -f "$reg"
-  e2e_wine reg export "$E2E_KEY\\data" "$(winepath -w "$reg")" /y
+  for try in 1 2 3; do
+    e2e_wine reg export "$E2E_KEY\\data" "$(winepath -w "$reg")" /y && break
+    echo "reg export failed (try $try): $(tail -n 2 "$E2E_DIR/wine.log" | iconv -f CP932 -t UTF-8 2>/dev/null | tr '\r\n' '  ')"
+  done
   if [ -f "$reg" ]; then
     iconv -f UTF-16 -t UTF-8 "$reg" | tr -d '\r' | sed -n 's/^"\([^"]*\)"="\(.*\)"$/\1=\2/p' | sed 's/\\\\/\\/g' >"$1"
   else
@@ -151,7 +157,14 @@ e2e_settings() {
 
 e2e_reg_clear() { e2e_wine reg delete "$E2E_KEY" /f; }
 
-e2e_reg_set() { e2e_wine reg add "$E2E_KEY\\data" /v "$1" /t REG_SZ /d "$2" /f; }
+e2e_reg_set() {
+  local try
+  for try in 1 2 3; do
+    e2e_wine reg add "$E2E_KEY\\data" /v "$1" /t REG_SZ /d "$2" /f && return 0
+    echo "reg add $1 failed (try $try)"
+  done
+  e2e_fail "could not store $1"
+}
 
 e2e_shot() { import -window root "$E2E_DIR/$1.png"; }
 
@@ -191,8 +204,7 @@ e2e_answer_box() {
 }
 
 # e2e_answer ID KEY: press KEY on window ID until it closes. A window still shown
-# seconds after the key did not get it (Wine may bring it to the front with its
-# caption still inactive), so the key is given again, up to three times.
+# seconds after the key did not take it, so the key is given again, up to three times.
 e2e_answer() {
   for _ in 1 2 3; do
     e2e_input "$1" key "$2" || return 1
@@ -202,10 +214,13 @@ e2e_answer() {
   return 1
 }
 
-# Keys go to the window in front, and a window shown while another program is
-# in front (the drag source, waiting for its drop to return) may stay behind or
-# come up without the keyboard; keys sent then are lost. As a user does: click
-# its caption first, and type once it is in front.
+# As a user does: click the window's caption, and type once it is in front and has
+# the keyboard. The two differ under Wine: a key reaches the window in front only
+# through the program that owns the X window with the keyboard focus, which Wine moves
+# only when a window becomes active. A window activated while another program was in
+# front (the drag source, waiting for its drop to return) is drawn inactive, and a
+# click makes it the foreground window without moving the focus: keys typed then wait
+# in the drag source, which reads none until its drop returns.
 e2e_input() {
   local id=$1 x y w h
   shift
@@ -213,7 +228,23 @@ e2e_input() {
   read -r x y w h <<<"$(e2e_geometry "$id")"
   xdotool mousemove $((x + w / 2)) $((y + 8)) click 1
   e2e_until 10 e2e_in_front "$id" || { e2e_fail "window $id never came to the front for: $*"; return 1; }
+  e2e_until 5 e2e_has_keyboard "$id" ||
+    { e2e_fail "window $id is in front but the keyboard is with [$(e2e_keyboard_window)] for: $*"; return 1; }
   xdotool "$@"
+}
+
+# The name of the X window with the keyboard focus.
+e2e_keyboard_window() { xdotool getwindowname "$(xdotool getwindowfocus -f 2>/dev/null)" 2>/dev/null; }
+
+# True when keys typed now reach the X window ID: the keyboard focus is on it or on
+# another window of its program, or on no window (keys then go to the window under the pointer).
+e2e_has_keyboard() {
+  local focus root pid
+  focus=$(xdotool getwindowfocus -f 2>/dev/null) || return 1
+  root=$(xwininfo -root | awk '/Window id:/ {print $4}')
+  [ "$focus" = "$1" ] || [ "$focus" -le 1 ] || [ "$focus" = "$((root))" ] && return 0
+  pid=$(xdotool getwindowpid "$1" 2>/dev/null)
+  [ -n "$pid" ] && [ "$(xdotool getwindowpid "$focus" 2>/dev/null)" = "$pid" ]
 }
 
 # True when the X window ID is the one in front, as Windows sees it.
