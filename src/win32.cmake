@@ -7,6 +7,7 @@ target_link_libraries(tarvolin_archive_win32 PUBLIC tarvolin_archive base_wide u
 
 add_library(tarvolin_win32 STATIC
   common/window_win32.cpp
+  common/system_libraries_win32.cpp
   startup/registry_store_win32.cpp
   startup/frmstarting_win32.cpp
   startup/frmmsg_win32.cpp
@@ -25,7 +26,7 @@ add_library(tarvolin_win32 STATIC
   settings/frmabout_win32.cpp
 )
 target_include_directories(tarvolin_win32 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR})
-target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core tarvolin_archive_win32 base_wide base_ui_font shell32 comdlg32 ole32 advapi32 gdi32 user32 comctl32)
+target_link_libraries(tarvolin_win32 PUBLIC tarvolin_core tarvolin_archive_win32 base_wide base_ui_font advapi32 gdi32 user32)
 
 add_executable(tarvolin WIN32 startup/main_win32.cpp ${PROJECT_SOURCE_DIR}/res/tarvolin.rc)
 target_link_libraries(tarvolin PRIVATE tarvolin_win32)

@@ -8,7 +8,8 @@ target_link_options(window_texts PRIVATE -municode)
 add_executable(instance_claim support/instance_claim_win32.cpp support/launcher_claim_win32.cpp)
 target_include_directories(instance_claim PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_options(instance_claim PRIVATE -municode)
-add_executable(drag_source WIN32 support/drag_source_win32.cpp)
+add_executable(drag_source WIN32 support/drag_source_win32.cpp support/file_list_win32.cpp)
+target_include_directories(drag_source PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(drag_source PRIVATE ole32 shell32 uuid)
 target_link_options(drag_source PRIVATE -municode)
 add_executable(three_icons WIN32 slots/three_icons_win32.cpp slots/three_icons.rc)
@@ -29,11 +30,12 @@ tarvolin_test(tarvolin_win32_tests
     support/launcher_process_win32.cpp
     support/launcher_claim_win32.cpp
     support/files_win32.cpp
+    support/file_list_win32.cpp
     support/dialog_user_win32.cpp
     ${PROJECT_SOURCE_DIR}/res/tarvolin.rc
   LIBS tarvolin_win32)
 target_include_directories(tarvolin_win32_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(tarvolin_win32_tests PRIVATE uuid)
+target_link_libraries(tarvolin_win32_tests PRIVATE shell32 ole32 uuid)
 add_dependencies(tarvolin_win32_tests tarvolin recorder window_texts instance_claim drag_source three_icons)
 
 # The extraction's Windows layer over a stand-in library and over our own two.

@@ -1,7 +1,6 @@
 #include "panel/frmLauncher_win32.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "base/library_function_win32.h"
 #include "settings/clipboard_win32.h"
 #include "base/wide.h"
+#include "common/system_libraries_win32.h"
 #include "panel/hit_zones.h"
 #include "panel/panel_commands.h"
 #include "panel/panel_drop_target_win32.h"
@@ -27,6 +27,7 @@ namespace {
 
 constexpr UINT_PTR kLeaveTimer = 2;  // Timer2: 100 ms leave check
 constexpr UINT kToolTipMessage = WM_APP + 1;
+constexpr UINT kFinishStartMessage = WM_APP + 2;
 constexpr COLORREF kLightLine = RGB(0xE0, 0xE0, 0xE0);
 constexpr COLORREF kGreyLine = RGB(0x80, 0x80, 0x80);
 
@@ -91,7 +92,7 @@ class Win32LoadEnvironment : public LoadEnvironment {
 std::optional<TaskbarRect> queryTaskbar() {
   APPBARDATA query{};
   query.cbSize = sizeof query;
-  if (!SHAppBarMessage(ABM_GETTASKBARPOS, &query)) return std::nullopt;
+  if (!shell32::SHAppBarMessage(ABM_GETTASKBARPOS, &query)) return std::nullopt;
   return TaskbarRect{static_cast<int>(query.uEdge), query.rc.left, query.rc.top, query.rc.right, query.rc.bottom};
 }
 
@@ -102,6 +103,14 @@ void loadCommonControls() {
   const auto init = library ? libraryFunction<InitFunction>(library, "InitCommonControlsEx") : nullptr;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   if (init) init(&controls);
+}
+
+// A wait of no time lets the window system send what it still holds, the panel as last
+// drawn among it, before the work that follows.
+void letScreenCatchUp() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT); }
+
+bool isInput(UINT message) {
+  return (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_DROPFILES;
 }
 
 }  // namespace
@@ -123,12 +132,11 @@ void frmLauncher::show() {
 
 void frmLauncher::load() {
   // Hidden until placed; no taskbar button, never takes the focus. The second click of a
-  // double-click arrives as a double-click message, which starts nothing.
-  create(L"TarvolinPanel", WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, WS_POPUP, 0, 0, kSkinWidth,
-         kSkinHeight, L"Tarvolin", nullptr, CS_DBLCLKS);
+  // double-click arrives as a double-click message, which starts nothing. Files dropped
+  // before OLE is up come as the shell's drop message.
+  create(L"TarvolinPanel", WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_ACCEPTFILES, WS_POPUP, 0, 0,
+         kSkinWidth, kSkinHeight, L"Tarvolin", nullptr, CS_DBLCLKS);
   skin_ = std::make_unique<SkinImage>();
-  Win32LoadEnvironment environment(menus_);
-  state_ = loadGlobalState(store_, environment);
   width_ = kSkinWidth * twipsPerPixelX();
   height_ = kSkinHeight * twipsPerPixelY();
   // The height first: the wall the panel closes against depends on it when monitors differ.
@@ -139,9 +147,36 @@ void frmLauncher::load() {
   // Shown once in place, so the panel never flashes at the screen's corner. The closed tab
   // shows only the skin's right edge, where no icon reaches: icons wait for the first open.
   setTopmost(hwnd(), 1);
+  // Posted ahead of any input, so the rest of the load is done before the pointer is seen.
+  PostMessageW(hwnd(), kFinishStartMessage, 0, 0);
+}
+
+// The closed tab needs nothing but its place; the rest of the load follows once it is on the
+// screen: settings, slots and menus, the archiver libraries' probe, then OLE, which drags from
+// Explorer need on this, the user-interface thread, and the drop target, which from then on
+// takes every drop in place of the shell's drop message.
+void frmLauncher::finishStart() {
+  if (started_) return;
+  started_ = true;
+  UpdateWindow(hwnd());
+  letScreenCatchUp();
+  Win32LoadEnvironment environment(menus_);
+  state_ = loadGlobalState(store_, environment);
   menus_.load();
+  ole32::OleInitialize(nullptr);
   dropTarget_ = new PanelDropTarget(hwnd(), *this);
-  RegisterDragDrop(hwnd(), dropTarget_);
+  if (FAILED(ole32::RegisterDragDrop(hwnd(), dropTarget_))) return;
+  SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & ~WS_EX_ACCEPTFILES);
+}
+
+// A drop that came before the drop target: no drag passed over the panel, so the zone
+// under the drop point decides as the drag would have.
+void frmLauncher::droppedEarly(HDROP drop) {
+  POINT point{};
+  shell32::DragQueryPoint(drop, &point);
+  const auto paths = droppedPaths(drop);
+  shell32::DragFinish(drop);
+  if (dragOverAt(point)) dropped(paths, modifierKeysNow());
 }
 
 // The icons are drawn at the first open, before the panel moves out; the tool tip, whose
@@ -438,6 +473,8 @@ void frmLauncher::paint() {
 }
 
 LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Input sent by another program can overtake the posted rest of the load: the load goes first.
+  if (!started_ && isInput(message)) finishStart();
   const int x = static_cast<short>(LOWORD(lParam));
   const int y = static_cast<short>(HIWORD(lParam));
   switch (message) {
@@ -445,10 +482,14 @@ LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       paint();
       return 0;
     case kToolTipMessage:
-      // A wait of no time lets the window system send what it still holds, the opened panel
-      // among it, before this work begins.
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+      letScreenCatchUp();
       createToolTip();
+      return 0;
+    case kFinishStartMessage:
+      finishStart();
+      return 0;
+    case WM_DROPFILES:
+      droppedEarly(reinterpret_cast<HDROP>(wParam));
       return 0;
     case WM_TIMER:
       if (wParam == kLeaveTimer) leaveCheck();
@@ -482,7 +523,7 @@ LRESULT frmLauncher::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEACTIVATE:
       return MA_NOACTIVATE;
     case WM_DESTROY:
-      RevokeDragDrop(hwnd());
+      if (dropTarget_) ole32::RevokeDragDrop(hwnd());
       return 0;
     default:
       return Window::handle(message, wParam, lParam);

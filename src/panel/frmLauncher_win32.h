@@ -80,6 +80,8 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
 
  private:
   void load();
+  void finishStart();
+  void droppedEarly(HDROP drop);
   void prepareOpening();
   void createToolTip();
   void track(int xPixels, int yPixels, bool dragOver);
@@ -111,6 +113,7 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   int width_ = 0;           // twips
   int height_ = 0;          // twips
   bool iconsDrawn_ = false;  // the slot icons wait for the first open
+  bool started_ = false;     // the load's rest, which the closed tab does not need, is done
   bool pressed_ = false;    // the zone frame is drawn pressed
   bool dragging_ = false;
   int grabX_ = 0, grabY_ = 0;  // twips inside the skin where the drag began

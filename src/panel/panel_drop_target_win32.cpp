@@ -1,8 +1,7 @@
 #include "panel/panel_drop_target_win32.h"
 
-#include <shellapi.h>
-
 #include "base/wide.h"
+#include "common/system_libraries_win32.h"
 #include "panel/panel_commands.h"
 
 namespace {
@@ -22,22 +21,24 @@ DWORD readOnlyEffect(DWORD allowed) { return static_cast<DWORD>(readOnlyDropEffe
 
 int modifierKeysNow() { return modifierBits(keyDownNow(VK_SHIFT), keyDownNow(VK_CONTROL), keyDownNow(VK_MENU)); }
 
+std::vector<std::string> droppedPaths(HDROP drop) {
+  std::vector<std::string> paths;
+  const UINT count = shell32::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    std::wstring path(shell32::DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+    path.resize(shell32::DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+    paths.push_back(text::narrow(path));
+  }
+  return paths;
+}
+
 std::vector<std::string> droppedPaths(IDataObject* data) {
   FORMATETC format = fileListFormat();
   STGMEDIUM medium{};
-  std::vector<std::string> paths;
-  if (FAILED(data->GetData(&format, &medium))) return paths;
-  auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
-  if (drop) {
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-      std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-      path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-      paths.push_back(text::narrow(path));
-    }
-    GlobalUnlock(medium.hGlobal);
-  }
-  ReleaseStgMedium(&medium);
+  if (FAILED(data->GetData(&format, &medium))) return {};
+  // The medium's memory handle is the file list's handle itself.
+  auto paths = droppedPaths(static_cast<HDROP>(medium.hGlobal));
+  ole32::ReleaseStgMedium(&medium);
   return paths;
 }
 

@@ -2,6 +2,7 @@
 // The panel as an OLE drop target for file lists from Explorer or any drag source.
 #include <windows.h>
 #include <ole2.h>
+#include <shellapi.h>
 
 #include <string>
 #include <vector>
@@ -42,3 +43,5 @@ int modifierKeysNow();
 
 // The file paths a data object carries, in the drag source's order; empty when none.
 std::vector<std::string> droppedPaths(IDataObject* data);
+// The same from the shell's file list handle.
+std::vector<std::string> droppedPaths(HDROP drop);

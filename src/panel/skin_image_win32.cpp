@@ -1,8 +1,7 @@
 #include "panel/skin_image_win32.h"
 
-#include <shellapi.h>
-
 #include "base/wide.h"
+#include "common/system_libraries_win32.h"
 #include "panel/hit_zones.h"
 #include "res/resource.h"
 
@@ -52,7 +51,7 @@ void SkinImage::drawIcons(const GlobalState& state) {
     const Slot& slot = state.slot(n);
     if (slot.loadIcon_Name == kEmptySlotText) continue;
     // A missing file or an index past the file's icons leaves the square black.
-    HICON icon = ExtractIconW(GetModuleHandleW(nullptr), text::widen(slot.loadIcon_Name).c_str(),
+    HICON icon = shell32::ExtractIconW(GetModuleHandleW(nullptr), text::widen(slot.loadIcon_Name).c_str(),
                               static_cast<UINT>(slot.icon_no));
     if (reinterpret_cast<UINT_PTR>(icon) <= 1) continue;
     DrawIconEx(canvas_, corner.x, corner.y, icon, 32, 32, 0, nullptr, DI_NORMAL);

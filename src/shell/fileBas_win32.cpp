@@ -8,6 +8,7 @@
 
 #include "base/library_function_win32.h"
 #include "base/wide.h"
+#include "common/system_libraries_win32.h"
 #include "shell/fileBas.h"
 
 namespace fileBas {
@@ -30,9 +31,7 @@ std::string windowsFolder(UINT (*query)(LPWSTR, UINT)) {
 
 // The dialog's library and those it brings load on the first use, not with the program.
 bool showOpenDialog(OPENFILENAMEW& dialog) {
-  using OpenFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
-  static const HMODULE library = LoadLibraryExW(L"comdlg32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-  const auto open = library ? libraryFunction<OpenFunction>(library, "GetOpenFileNameW") : nullptr;
+  static const auto open = systemFunction<decltype(&GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
   return open && open(&dialog);
 }
 
@@ -52,7 +51,7 @@ void shellDelete(std::string_view paths, FILEOP_FLAGS flags) {
   operation.wFunc = FO_DELETE;
   operation.pFrom = from.c_str();
   operation.fFlags = flags;
-  SHFileOperationW(&operation);
+  shell32::SHFileOperationW(&operation);
 }
 
 }  // namespace
@@ -133,11 +132,11 @@ std::string browseForFolder(HWND owner) {
   browse.hwndOwner = owner;
   browse.lpszTitle = L"解凍先ﾌｫﾙﾀﾞ";
   browse.ulFlags = BIF_RETURNONLYFSDIRS;
-  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+  PIDLIST_ABSOLUTE chosen = shell32::SHBrowseForFolderW(&browse);
   std::vector<wchar_t> path(32768, L'\0');
   if (chosen) {
-    SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
-    CoTaskMemFree(chosen);
+    shell32::SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT);
+    ole32::CoTaskMemFree(chosen);
   }
   return chosenFolderResult(text::narrow(path.data()));
 }

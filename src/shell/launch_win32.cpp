@@ -1,8 +1,7 @@
 #include "shell/launch_win32.h"
 
-#include <shellapi.h>
-
 #include "base/wide.h"
+#include "common/system_libraries_win32.h"
 
 namespace {
 constexpr wchar_t kCaption[] = L"Tarvolin";
@@ -26,7 +25,7 @@ bool shellOpenFile(HWND owner, const std::string& file, const std::string& param
   const std::wstring target = text::widen(file);
   const std::wstring arguments = text::widen(parameters);
   const std::wstring directory = text::widen(folder);
-  const auto result = ShellExecuteW(owner, L"open", target.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+  const auto result = shell32::ShellExecuteW(owner, L"open", target.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                                     directory.c_str(), SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }

@@ -1,12 +1,11 @@
 #include "slots/frmAddSoft_win32.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "base/ui_font_win32.h"
 #include "base/wide.h"
+#include "common/system_libraries_win32.h"
 #include "shell/fileBas_win32.h"
 #include "shell/launch_win32.h"
 
@@ -172,7 +171,7 @@ Association frmAddSoft::findExecutable(const std::string& file) {
   // The shell writes at most MAX_PATH characters here.
   wchar_t program[MAX_PATH] = {};
   const HINSTANCE code =
-      FindExecutableW(text::widen(file).c_str(), text::widen(fileBas::programFolder()).c_str(), program);
+      shell32::FindExecutableW(text::widen(file).c_str(), text::widen(fileBas::programFolder()).c_str(), program);
   return {reinterpret_cast<std::intptr_t>(code), text::narrow(program)};
 }
 

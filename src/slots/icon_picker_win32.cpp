@@ -1,11 +1,10 @@
 #include "slots/icon_picker_win32.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <vector>
 
 #include "base/wide.h"
+#include "common/system_libraries_win32.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ IconPicker::~IconPicker() {
 }
 
 int IconPicker::countIcons(const std::string& file) {
-  const HICON answer = ExtractIconW(GetModuleHandleW(nullptr), text::widen(file).c_str(), static_cast<UINT>(-1));
+  const HICON answer = shell32::ExtractIconW(GetModuleHandleW(nullptr), text::widen(file).c_str(), static_cast<UINT>(-1));
   return static_cast<int>(reinterpret_cast<UINT_PTR>(answer));
 }
 

@@ -1,6 +1,5 @@
 #include "startup/launcherBas_win32.h"
 
-#include <ole2.h>
 #include <sddl.h>
 
 #include <string>
@@ -45,13 +44,15 @@ bool claimSingleInstance() {
   return GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_ACCESS_DENIED;
 }
 
-// Waits while keeping the windows painted; input waits until the end.
+// Waits while keeping the windows painted and the program's own posted work going (the
+// panel's load finishes meanwhile); input waits until the end.
 void waitPainting(DWORD milliseconds) {
   const ULONGLONG end = GetTickCount64() + milliseconds;
   for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_PAINT);
     MSG message;
     while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, WM_APP, 0xBFFF, PM_REMOVE)) DispatchMessageW(&message);
   }
 }
 
@@ -85,8 +86,6 @@ int setTopmost(HWND form, short mode) {
 
 int Main() {
   if (!claimSingleInstance()) return 0;
-  // Drops from Explorer need OLE on this, the user-interface thread.
-  OleInitialize(nullptr);
   RegistryStore store;
   frmOmake menus;
   frmLauncher panel(store, menus);

@@ -5,12 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 
+#include "base/wide.h"
+#include "panel/hit_zones.h"
 #include "slots/frmOmake_win32.h"
 #include "startup/global_state.h"
 #include "startup/registry_store_win32.h"
 #include "support/fake_store.h"
+#include "support/file_list_win32.h"
+#include "support/files_win32.h"
 #include "support/launcher_process_win32.h"
 
 namespace {
@@ -54,7 +62,8 @@ bool pumpUntil(const std::function<bool()>& condition, DWORD milliseconds) {
 // The panel window in the test's own process, on a store in memory.
 class PanelInProcess {
  public:
-  explicit PanelInProcess(const char* windowtop = nullptr) {
+  explicit PanelInProcess(const char* windowtop = nullptr, std::map<std::string, std::string> settings = {}) {
+    store.values = std::move(settings);
     if (windowtop) store.values[std::string(keys::windowtop)] = windowtop;
     panel.show();
   }
@@ -183,4 +192,39 @@ TEST(PanelWindow, EndOfSessionStoresTheHeightAsTheExitCommandDoes) {
     EXPECT_EQ(shown.store.writes, (std::vector<std::pair<std::string, std::string>>{{"windowtop", "1800"}})) << message;
     EXPECT_TRUE(IsWindow(panel));
   }
+}
+
+namespace {
+
+std::string fileText(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+// Files dropped before the drop target is up come as the shell's drop message, and act as an
+// OLE drop there would: the file starts the program of the slot under the drop point. The
+// panel's first input, the move onto its tab, comes ahead of the posted rest of its load
+// here, so the slot is there only if the load is finished before that move is handled.
+TEST(PanelWindow, ShellDropMessageStartsTheSlotProgramWithTheFile) {
+  const std::wstring log = binFolder() + L"shell_drop.log";
+  FileRemovedOnExit removed(log);
+  SetEnvironmentVariableW(L"TARVOLIN_RECORDER_LOG", log.c_str());
+  const std::string recorder = text::narrow(binFolder()) + "recorder.exe";
+  PanelInProcess shown(nullptr, {{"file_name3", recorder}, {"kubetu3", "1"}});
+  const SquareCorner square = slotSquare(3);
+  const POINT point{square.x + 16, square.y + 16};
+  // The open panel stays open while the real pointer rests on the drop point.
+  ASSERT_TRUE(SetCursorPos(point.x, point.y + 20));
+  SendMessageW(shown.panel.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(76, 100));
+  ASSERT_EQ(shown.left(), 0);
+  SendMessageW(shown.panel.hwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(fileList({L"C:\\書類\\メモ 1.txt"}, point)),
+               0);
+  // Only the path with a space is quoted.
+  const std::string expected = recorder + " \"C:\\書類\\メモ 1.txt\"\n";
+  EXPECT_TRUE(pumpUntil([&] { return fileText(log) == expected; }, 10000)) << fileText(log);
+  SetEnvironmentVariableW(L"TARVOLIN_RECORDER_LOG", nullptr);
 }

@@ -15,6 +15,14 @@ while read -r dll; do
 done < <(sed -n 's/^\s*DLL Name: //p' <<<"$dump")
 
 if [ "$gui" = "--gui" ]; then
+  # The program starts with what a bare window loads; the shell, OLE, dialogs and common
+  # controls are loaded when first used, after the panel is on the screen.
+  while read -r dll; do
+    case " kernel32.dll user32.dll gdi32.dll advapi32.dll msvcrt.dll " in
+      *" $(tr 'A-Z' 'a-z' <<<"$dll") "*) ;;
+      *) fail "the program imports $dll, which its start does not need" ;;
+    esac
+  done < <(sed -n 's/^\s*DLL Name: //p' <<<"$dump")
   grep -q 'Subsystem\s*0*2\s*(Windows GUI)' <<<"$dump" && echo "ok: GUI subsystem" || fail "not a GUI program"
   for mark in 'level="asInvoker"' 'Microsoft.Windows.Common-Controls' '<dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">false' 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'; do
     grep -qaF "$mark" "$binary" && echo "ok: manifest holds $mark" || fail "manifest lacks $mark"

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_list_win32.h"
+
 namespace {
 
 std::vector<std::wstring> files;
@@ -46,20 +48,6 @@ void showDragState(DWORD effect) {
   SetWindowTextW(sourceWindow, title.c_str());
 }
 
-HGLOBAL fileList() {
-  std::wstring joined;
-  for (const auto& file : files) joined += file + L'\0';
-  joined += L'\0';
-  const SIZE_T bytes = sizeof(DROPFILES) + joined.size() * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GHND, bytes);
-  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  memcpy(header + 1, joined.data(), joined.size() * sizeof(wchar_t));
-  GlobalUnlock(memory);
-  return memory;
-}
-
 FORMATETC fileFormat() { return FORMATETC{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
 class FileData : public IDataObject {
@@ -78,7 +66,7 @@ class FileData : public IDataObject {
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
     if (QueryGetData(format) != S_OK) return DV_E_FORMATETC;
     medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = fileList();
+    medium->hGlobal = fileList(files);
     medium->pUnkForRelease = nullptr;
     return S_OK;
   }

@@ -51,6 +51,10 @@ BOOL CALLBACK inspect(HWND window, LPARAM context) {
   return TRUE;
 }
 
+// The panel's last step of its start puts its drop target in place of the shell's drop
+// message; until then it may still read and write its settings.
+bool doneStarting(HWND panel) { return (GetWindowLongPtrW(panel, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) == 0; }
+
 }  // namespace
 
 HWND LauncherProcess::waitForPanel(DWORD milliseconds) const {
@@ -58,7 +62,7 @@ HWND LauncherProcess::waitForPanel(DWORD milliseconds) const {
   do {
     Search search{process_.dwProcessId, L"TarvolinPanel"};
     EnumWindows(inspect, reinterpret_cast<LPARAM>(&search));
-    if (search.found && IsWindowVisible(search.found)) return search.found;
+    if (search.found && IsWindowVisible(search.found) && doneStarting(search.found)) return search.found;
     Sleep(50);
   } while (GetTickCount64() < end);
   return nullptr;

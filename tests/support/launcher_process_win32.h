@@ -18,7 +18,8 @@ class LauncherProcess {
   LauncherProcess& operator=(const LauncherProcess&) = delete;
 
   bool started() const { return process_.hProcess != nullptr; }
-  // The panel window of this process, waiting up to the time given; null when none appears.
+  // The panel window of this process once shown and done starting, waiting up to the time
+  // given; null when none appears.
   HWND waitForPanel(DWORD milliseconds) const;
   // True when the process ended within the time given; its exit code in *code.
   bool waitForExit(DWORD milliseconds, DWORD* code) const;
