@@ -7,11 +7,13 @@
 # wine_start_display [DEPTH]: a 1024 x 768 virtual screen; exports DISPLAY and WINE_XVFB_PID.
 # Xvfb picks the display number itself: it takes the first one whose lock file it can
 # create, so two sessions starting at once never share one, and it writes the number
-# once it takes connections.
+# once it takes connections. It never resets: an X server resets when its last client
+# leaves (a check here, a program between two scenarios), and a program connecting
+# meanwhile loses its connection and ends without a window.
 wine_start_display() {
   local depth=${1:-24} number_file n=""
   number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "1024x768x$depth" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 "1024x768x$depth" -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
   WINE_XVFB_PID=$!
   for _ in $(seq 1 100); do
     n=$(head -n 1 "$number_file")

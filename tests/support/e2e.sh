@@ -459,6 +459,9 @@ e2e_fail() {
   echo "FAIL: $*"
   E2E_FAILURES=$((E2E_FAILURES + 1))
   import -window root "$E2E_DIR/failure-$E2E_FAILURES.png" 2>/dev/null
+  # Which Windows programs ran then, and in what state: a start that shows nothing leaves no other trace.
+  ps -eo pid,ppid,etimes,stat,wchan:24,args 2>/dev/null | grep -i -e '\.exe' -e wineserver | grep -v grep \
+    >"$E2E_DIR/failure-$E2E_FAILURES-processes.txt"
 }
 
 e2e_expect_eq() {
