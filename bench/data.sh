@@ -2,6 +2,7 @@
 #   make_inputs DIR MB   fills DIR/text, DIR/programs, DIR/random (MB each) and
 #                        DIR/small (the text cut into 3000-byte files)
 #   make_huge DIR MB     DIR/huge/huge.bin: text, programs and noise repeated to MB
+#   make_three DIR       DIR/three: three copies of the text, members of equal work
 
 # Copies files from the list on standard input into $1 until they hold $2 bytes.
 collect() {
@@ -40,4 +41,12 @@ make_huge() {
   # The loop ends when head has enough and cat's writes fail.
   while cat "$data/text/all.txt" "$data"/programs/* "$data/random/random.bin"; do :; done 2>/dev/null |
     head -c "$limit" >"$data/huge/huge.bin" || true
+}
+
+make_three() {
+  local data=$1 n
+  [ -d "$data/three" ] && return
+  mkdir -p "$data/three.tmp"
+  for n in 1 2 3; do cp "$data/text/all.txt" "$data/three.tmp/part$n.txt"; done
+  mv "$data/three.tmp" "$data/three"
 }

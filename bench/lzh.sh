@@ -46,6 +46,13 @@ python3 "$root/bench/compare.py" --rounds "$rounds" \
   --peer 7z "7z x -y {archive}" "7z x -so {archive}" \
   "${archives[@]}"
 
+# Ratio: our time on one thread over ours on every core (printing always takes one).
+echo "three members on every core against one thread:"
+make_three "$work/data"
+pack three 5
+python3 "$root/bench/compare.py" --rounds "$rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
+  --peer one-thread "$ours --threads 1 {archive} ." "$ours --threads 1 -p {archive}" "$work/three-lh5.lzh"
+
 echo "peak memory on ${huge_mb} MiB:"
 make_huge "$work/data" "$huge_mb"
 pack huge 5

@@ -50,6 +50,13 @@ for set in text programs small; do
   echo "$set.zip $("$ceiling" --ours "$work/$set.zip")"
 done
 
+# Ratio: our time on one thread over ours on every core (printing always takes one).
+echo "three members on every core against one thread:"
+make_three "$work/data"
+pack three
+python3 "$root/bench/compare.py" --rounds "$rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
+  --peer one-thread "$ours --threads 1 {archive} ." "$ours --threads 1 -p {archive}" "$work/three.zip"
+
 echo "peak memory on ${huge_mb} MiB:"
 make_huge "$work/data" "$huge_mb"
 pack huge

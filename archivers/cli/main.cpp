@@ -1,10 +1,11 @@
-// tarvolin-extract [--password PASSWORD] ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE
+// tarvolin-extract [--threads N] [--password PASSWORD] ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -38,9 +39,20 @@ class GivenPassword : public archiver::ExtractCallbacks {
     password = text.text();
     return archiver::PasswordAnswer::Given;
   }
+  unsigned threads() override { return threadCount; }
   archiver::Secret text;
   bool given = false;
+  unsigned threadCount = 0;  // as many as the processor has
 };
+
+// Takes "--threads N" out of the arguments: how many threads decode members (1 for one, as before).
+unsigned takeThreads(int& argc, char** argv) {
+  if (argc < 3 || std::strcmp(argv[1], "--threads") != 0) return 0;
+  const unsigned threads = static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10));
+  argc -= 2;
+  std::memmove(argv + 1, argv + 3, sizeof(char*) * static_cast<std::size_t>(argc));
+  return threads;
+}
 
 // Takes "--password PASSWORD" out of the arguments and blanks it in the process's memory.
 GivenPassword takePassword(int& argc, char** argv) {
@@ -55,7 +67,8 @@ GivenPassword takePassword(int& argc, char** argv) {
 }
 
 int usage() {
-  std::fputs("usage: tarvolin-extract [--password PASSWORD] ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE\n", stderr);
+  std::fputs("usage: tarvolin-extract [--threads N] [--password PASSWORD] ARCHIVE DEST | -l ARCHIVE | -p ARCHIVE\n",
+             stderr);
   return 2;
 }
 
@@ -92,7 +105,9 @@ int list(const cli::ArchiveFormat& format, const std::string& archive) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const unsigned threads = takeThreads(argc, argv);
   GivenPassword password = takePassword(argc, argv);
+  password.threadCount = threads;
   if (argc != 3) return usage();
   const std::string first = argv[1];
   const std::string archive = first == "-l" || first == "-p" ? argv[2] : first;

@@ -80,51 +80,86 @@ class FolderTrail {
   std::vector<std::pair<OutputFolder*, std::string>> made_;
 };
 
+// A member's bytes: in memory while they fit the buffer, then in a temporary file
+// in the folder, made on first use and removed with the spool unless committed.
+class Spool {
+ public:
+  Spool(OutputFolder& folder, std::uint64_t expectedSize)
+      : folder_(folder), capacity_(bufferFor(expectedSize)), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+
+  bool write(const std::uint8_t* data, std::size_t size) {
+    if (used_ + size > capacity_) {
+      if (!flush()) return false;
+      if (size >= capacity_) return spill(data, size);
+    }
+    if (temp_ && used_ == 0 && size >= kDirectWrite) return spill(data, size);
+    std::memcpy(buffer_.get() + used_, data, size);
+    used_ += size;
+    return true;
+  }
+  // Everything into the temporary file.
+  bool flush() {
+    const bool written = spill(buffer_.get(), used_);
+    used_ = 0;
+    return written;
+  }
+  bool spilled() const { return temp_ != nullptr; }
+  std::span<const std::uint8_t> buffered() const { return {buffer_.get(), used_}; }
+  TempFile& temp() { return *temp_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool spill(const std::uint8_t* data, std::size_t size) {
+    if (!temp_ && !(temp_ = folder_.createTemp(error_))) return false;
+    if (size > 0 && !temp_->write(data, size)) return (error_ = "書き込めません (cannot write)", false);
+    return true;
+  }
+
+  OutputFolder& folder_;
+  std::size_t capacity_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t used_ = 0;
+  std::unique_ptr<TempFile> temp_;
+  std::string error_;
+};
+
 }  // namespace detail
+
+HeldMember::HeldMember(std::unique_ptr<detail::Spool> spool) : spool_(std::move(spool)) {}
+HeldMember::~HeldMember() = default;
+bool HeldMember::write(const std::uint8_t* data, std::size_t size) { return spool_->write(data, size); }
+const std::string& HeldMember::error() const { return spool_->error(); }
 
 MemberFile::MemberFile(std::string name, bool replacing, std::uint64_t expectedSize,
                        std::unique_ptr<detail::FolderTrail> trail)
-    : name_(std::move(name)),
+    : spool_(std::make_unique<detail::Spool>(trail->last(), expectedSize)),
+      name_(std::move(name)),
       replacing_(replacing),
-      trail_(std::move(trail)),
-      capacity_(bufferFor(expectedSize)),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+      trail_(std::move(trail)) {}
 
 MemberFile::~MemberFile() {
   if (committed_) return;
-  temp_.reset();  // the file goes first, then the folders it kept from being empty
+  spool_.reset();  // the file goes first, then the folders it kept from being empty
   trail_->undo();
 }
 
-bool MemberFile::spill(const std::uint8_t* data, std::size_t size) {
-  if (!temp_ && !(temp_ = trail_->last().createTemp(error_))) return false;
-  if (size > 0 && !temp_->write(data, size)) return (error_ = "書き込めません (cannot write)", false);
-  return true;
-}
-
-bool MemberFile::flush() {
-  const bool written = spill(buffer_.get(), used_);
-  used_ = 0;
-  return written;
-}
-
 bool MemberFile::write(const std::uint8_t* data, std::size_t size) {
-  if (used_ + size > capacity_) {
-    if (!flush()) return false;
-    if (size >= capacity_) return spill(data, size);
-  }
-  if (temp_ && used_ == 0 && size >= kDirectWrite) return spill(data, size);
-  std::memcpy(buffer_.get() + used_, data, size);
-  used_ += size;
-  return true;
+  if (spool_->write(data, size)) return true;
+  error_ = spool_->error();
+  return false;
 }
+
+void MemberFile::take(HeldMember& held) { std::swap(spool_, held.spool_); }
 
 // A new name takes the buffered file in one go: no temporary file, no rename.
 bool MemberFile::commit(std::int64_t mtime, bool readOnly) {
-  if (temp_ || replacing_)
-    committed_ = flush() && temp_->commit(name_, mtime, readOnly, replacing_, error_);
-  else
-    committed_ = trail_->last().writeNew(name_, {buffer_.get(), used_}, mtime, readOnly, error_);
+  detail::OutputFolder& folder = trail_->last();
+  if (spool_->spilled() || replacing_) {
+    committed_ = spool_->flush() && spool_->temp().commit(folder, name_, mtime, readOnly, replacing_, error_);
+    if (error_.empty()) error_ = spool_->error();
+  } else {
+    committed_ = folder.writeNew(name_, spool_->buffered(), mtime, readOnly, error_);
+  }
   return committed_;
 }
 
@@ -221,6 +256,13 @@ CreatedFile Destination::createIn(std::unique_ptr<detail::FolderTrail>& trail, c
   result.status = MemberStatus::Ok;
   result.file = std::make_unique<MemberFile>(std::move(name), replacing, incoming.size, std::move(trail));
   return result;
+}
+
+std::unique_ptr<HeldMember> Destination::hold(std::uint64_t expectedSize) {
+  if (!usable()) return nullptr;
+  // Swept before any worker makes a temporary file there: a sweep could take one between its creation and its lock.
+  if (swept_.insert(MemberPath{}.text()).second) root_->removeStaleTemps();
+  return std::make_unique<HeldMember>(std::make_unique<detail::Spool>(*root_, expectedSize));
 }
 
 }  // namespace archiver

@@ -19,7 +19,24 @@ class OutputFolder;
 class TempFile;
 struct FileIdentity;
 class FolderTrail;
+class Spool;
 }  // namespace detail
+
+// A member's bytes decoded before its place is settled; removed unless a MemberFile takes them.
+class HeldMember : public ByteSink {
+ public:
+  explicit HeldMember(std::unique_ptr<detail::Spool> spool);
+  ~HeldMember() override;
+  HeldMember(const HeldMember&) = delete;
+  HeldMember& operator=(const HeldMember&) = delete;
+  bool write(const std::uint8_t* data, std::size_t size) override;
+  // Why a write failed.
+  const std::string& error() const;
+
+ private:
+  friend class MemberFile;
+  std::unique_ptr<detail::Spool> spool_;
+};
 
 class MemberFile : public ByteSink {
  public:
@@ -31,23 +48,18 @@ class MemberFile : public ByteSink {
   MemberFile& operator=(const MemberFile&) = delete;
 
   bool write(const std::uint8_t* data, std::size_t size) override;
+  // Takes the bytes of a member decoded ahead, in place of what this file held.
+  void take(HeldMember& held);
   // Gives the file its name, modification time (seconds since 1970, UTC) and read-only flag.
   bool commit(std::int64_t mtime, bool readOnly);
   const std::string& error() const { return error_; }
 
  private:
-  bool flush();
-  // Writes to the temporary file, made on first use.
-  bool spill(const std::uint8_t* data, std::size_t size);
-
-  std::unique_ptr<detail::TempFile> temp_;
+  std::unique_ptr<detail::Spool> spool_;
   std::string name_;
   bool replacing_;
   std::unique_ptr<detail::FolderTrail> trail_;
   bool committed_ = false;
-  std::size_t capacity_;
-  std::unique_ptr<std::uint8_t[]> buffer_;
-  std::size_t used_ = 0;
   std::string error_;
 };
 
@@ -77,6 +89,9 @@ class Destination {
   bool setFolderTime(const MemberPath& path, std::int64_t mtime);
   // Asks the callbacks before replacing an existing file; incoming: the member's size and time.
   CreatedFile create(const MemberPath& path, const FileFacts& incoming = {});
+  // Somewhere a worker may decode a member before it is created; called on the caller's thread,
+  // written on any. Null when unusable.
+  std::unique_ptr<HeldMember> hold(std::uint64_t expectedSize);
 
  private:
   // The folders down to the one that holds the path's last component, made when missing.

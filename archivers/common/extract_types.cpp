@@ -10,6 +10,8 @@ bool ExtractCallbacks::progress(const std::string&, std::uint64_t, std::uint64_t
 
 PasswordAnswer ExtractCallbacks::askPassword(const std::string&, bool, std::string&) { return PasswordAnswer::Skip; }
 
+unsigned ExtractCallbacks::threads() { return 0; }
+
 const char* statusText(MemberStatus status) {
   switch (status) {
     case MemberStatus::Ok: return "正常 (ok)";

@@ -34,6 +34,8 @@ class ExtractCallbacks {
   // Asked for the password of an encrypted member; wrong: the last one given did not
   // fit. Given puts the password (UTF-8) in password. The default gives none (Skip).
   virtual PasswordAnswer askPassword(const std::string& member, bool wrong, std::string& password);
+  // How many threads may decode members at once; 0 (the default): one per processor.
+  virtual unsigned threads();
 };
 
 enum class MemberStatus { Ok, Skipped, CrcMismatch, Truncated, Corrupt, UnsupportedMethod, Encrypted, UnsafeName, WriteFailed };

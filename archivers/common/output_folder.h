@@ -23,14 +23,18 @@ struct FileIdentity {
 
 FileIdentity identityOf(const std::string& utf8Path);
 
+class OutputFolder;
+
 // A temporary file that becomes a real one only when committed; removed otherwise.
 class TempFile {
  public:
   virtual ~TempFile() = default;
   virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
-  // mtime in seconds since 1970 (UTC); replace: a file under the name may be replaced,
-  // otherwise one that is there stays and the commit fails.
-  virtual bool commit(const std::string& name, std::int64_t mtime, bool readOnly, bool replace, std::string& reason) = 0;
+  // Moves it to name in folder (on the same volume). mtime in seconds since 1970 (UTC);
+  // replace: a file under the name may be replaced, otherwise one that is there stays
+  // and the commit fails.
+  virtual bool commit(OutputFolder& folder, const std::string& name, std::int64_t mtime, bool readOnly, bool replace,
+                      std::string& reason) = 0;
 };
 
 class OutputFolder {

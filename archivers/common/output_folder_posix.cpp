@@ -58,21 +58,8 @@ class PosixTempFile : public TempFile {
 
   bool write(const std::uint8_t* data, std::size_t size) override { return writeAll(file_.get(), data, size); }
 
-  // Renamed while still open and locked, so that no other run takes it for a stale one.
-  bool commit(const std::string& name, std::int64_t mtime, bool readOnly, bool replace, std::string& reason) override {
-    if (::futimens(file_.get(), timesOf(mtime).data()) != 0) return (reason = systemReason("futimens"), false);
-    if (readOnly) {
-      struct stat info {};
-      if (::fstat(file_.get(), &info) != 0 || ::fchmod(file_.get(), info.st_mode & 0444) != 0)
-        return (reason = systemReason("chmod"), false);
-    }
-    const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
-    if (::renameat2(folder_.get(), name_.c_str(), folder_.get(), name.c_str(), flags) != 0)
-      return (reason = systemReason("rename"), false);
-    committed_ = true;
-    if (::close(file_.release()) != 0) return (reason = systemReason("close"), false);
-    return true;
-  }
+  bool commit(OutputFolder& folder, const std::string& name, std::int64_t mtime, bool readOnly, bool replace,
+              std::string& reason) override;
 
  private:
   FileDescriptor folder_;
@@ -84,6 +71,7 @@ class PosixTempFile : public TempFile {
 class PosixFolder : public OutputFolder {
  public:
   explicit PosixFolder(int fd) : fd_(fd) {}
+  int fd() const { return fd_.get(); }
 
   std::unique_ptr<OutputFolder> child(const std::string& name, std::string& reason) override {
     if (::mkdirat(fd_.get(), name.c_str(), 0777) != 0 && errno != EEXIST)
@@ -175,6 +163,23 @@ class PosixFolder : public OutputFolder {
  private:
   FileDescriptor fd_;
 };
+
+// Renamed while still open and locked, so that no other run takes it for a stale one.
+bool PosixTempFile::commit(OutputFolder& folder, const std::string& name, std::int64_t mtime, bool readOnly, bool replace,
+                         std::string& reason) {
+  if (::futimens(file_.get(), timesOf(mtime).data()) != 0) return (reason = systemReason("futimens"), false);
+  if (readOnly) {
+    struct stat info {};
+    if (::fstat(file_.get(), &info) != 0 || ::fchmod(file_.get(), info.st_mode & 0444) != 0)
+      return (reason = systemReason("chmod"), false);
+  }
+  const unsigned flags = replace ? 0 : RENAME_NOREPLACE;
+  if (::renameat2(folder_.get(), name_.c_str(), static_cast<PosixFolder&>(folder).fd(), name.c_str(), flags) != 0)
+    return (reason = systemReason("rename"), false);
+  committed_ = true;
+  if (::close(file_.release()) != 0) return (reason = systemReason("close"), false);
+  return true;
+}
 
 // mkdir -p for the destination itself; the user chose it, so links in it are fine.
 bool makeFolders(const std::string& path) {

@@ -122,12 +122,6 @@ bool renameInto(HANDLE file, HANDLE folder, const std::wstring& name, bool repla
   return NtSetInformationFile(file, &io, info, static_cast<ULONG>(buffer.size()), FileRenameInformation) >= 0;
 }
 
-HANDLE duplicate(HANDLE handle) {
-  HANDLE copy = INVALID_HANDLE_VALUE;
-  const HANDLE self = GetCurrentProcess();
-  return DuplicateHandle(self, handle, self, &copy, 0, FALSE, DUPLICATE_SAME_ACCESS) ? copy : INVALID_HANDLE_VALUE;
-}
-
 bool writeAll(HANDLE file, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
     const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
@@ -139,10 +133,12 @@ bool writeAll(HANDLE file, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+HANDLE handleOf(OutputFolder& folder);
+
 // Open without sharing: no other run can take it for a stale one and delete it.
 class Win32TempFile : public TempFile {
  public:
-  Win32TempFile(HANDLE folder, HANDLE file) : folder_(folder), file_(file) {}
+  explicit Win32TempFile(HANDLE file) : file_(file) {}
   ~Win32TempFile() override {
     if (!committed_) markForDeletion(file_.get());
   }
@@ -151,12 +147,14 @@ class Win32TempFile : public TempFile {
 
   bool write(const std::uint8_t* data, std::size_t size) override { return writeAll(file_.get(), data, size); }
 
-  bool commit(const std::string& name, std::int64_t mtime, bool readOnly, bool replace, std::string& reason) override {
+  bool commit(OutputFolder& folder, const std::string& name, std::int64_t mtime, bool readOnly, bool replace,
+              std::string& reason) override {
     const FILETIME time = fileTimeOf(mtime);
     if (!SetFileTime(file_.get(), nullptr, &time, &time)) return (reason = systemReason("SetFileTime"), false);
     const std::wstring target = text::widen(name);
-    if (replace) clearReadOnly(target);
-    if (!renameInto(file_.get(), folder_.get(), target, replace)) return (reason = "名前を付けられません (cannot rename)", false);
+    const HANDLE into = handleOf(folder);
+    if (replace) clearReadOnly(into, target);
+    if (!renameInto(file_.get(), into, target, replace)) return (reason = "名前を付けられません (cannot rename)", false);
     committed_ = true;
     if (readOnly) setAttributes(file_.get(), FILE_ATTRIBUTE_READONLY);
     CloseHandle(file_.release());  // the member is there for others now
@@ -165,14 +163,13 @@ class Win32TempFile : public TempFile {
 
  private:
   // A read-only file in the way cannot be replaced.
-  void clearReadOnly(const std::wstring& name) {
-    const Handle existing(openAt(folder_.get(), name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_OPEN, 0).handle);
+  static void clearReadOnly(HANDLE folder, const std::wstring& name) {
+    const Handle existing(openAt(folder, name, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES, FILE_OPEN, 0).handle);
     EntryInfo info;
     if (existing.valid() && entryInfo(existing.get(), info) && (info.attributes & FILE_ATTRIBUTE_READONLY))
       setAttributes(existing.get(), info.attributes & ~FILE_ATTRIBUTE_READONLY);
   }
 
-  Handle folder_;
   Handle file_;
   bool committed_ = false;
 };
@@ -180,6 +177,7 @@ class Win32TempFile : public TempFile {
 class Win32Folder : public OutputFolder {
  public:
   Win32Folder(HANDLE folder, std::wstring path) : folder_(folder), path_(std::move(path)) {}
+  HANDLE handle() const { return folder_.get(); }
 
   std::unique_ptr<OutputFolder> child(const std::string& name, std::string& reason) override {
     const std::wstring wide = text::widen(name);
@@ -273,7 +271,7 @@ class Win32Folder : public OutputFolder {
                                 std::to_wstring(counter++) + text::widen(kTempSuffix);
       const Opened file =
           openAt(folder_.get(), name, GENERIC_WRITE | FILE_READ_ATTRIBUTES | DELETE, FILE_CREATE, FILE_NON_DIRECTORY_FILE, 0);
-      if (file.handle != INVALID_HANDLE_VALUE) return std::make_unique<Win32TempFile>(duplicate(folder_.get()), file.handle);
+      if (file.handle != INVALID_HANDLE_VALUE) return std::make_unique<Win32TempFile>(file.handle);
       status = file.status;
       if (status != kNameCollision) break;
     }
@@ -300,6 +298,8 @@ class Win32Folder : public OutputFolder {
   Handle folder_;
   std::wstring path_;  // ends in a backslash; only to list the folder
 };
+
+HANDLE handleOf(OutputFolder& folder) { return static_cast<Win32Folder&>(folder).handle(); }
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/crc16.h"
 #include "common/destination.h"
+#include "common/run_ahead.h"
 #include "decoders.h"
 #include "macbinary.h"
 #include "member_header.h"
@@ -87,14 +88,20 @@ class ArchiveReader {
   }
 
   Decoded decode(const MemberHeader& header, archiver::ByteSink& sink, archiver::ExtractCallbacks* callbacks) {
+    return decodeAt(header, dataOffset_, sink, callbacks);
+  }
+
+  // The member whose data starts at dataOffset: any reader of the archive can decode it.
+  Decoded decodeAt(const MemberHeader& header, std::uint64_t dataOffset, archiver::ByteSink& sink,
+                   archiver::ExtractCallbacks* callbacks) {
     const Method* method = findMethod(header.method, header.lharkMarked());
     if (!method) return {MemberStatus::UnsupportedMethod, header.method};
-    if (header.packedSize > bytesAfter(dataOffset_)) return {MemberStatus::Truncated, kCutShort};
+    if (header.packedSize > bytesAfter(dataOffset)) return {MemberStatus::Truncated, kCutShort};
     // MacLHA wraps each file in MacBinary: the file itself is what is wanted.
     const bool macLha = header.os == 'm';
     MacBinarySink unwrapped(sink, header.originalSize, header.name, header.mtime);
     CheckedSink checked(macLha ? unwrapped : sink, callbacks, header);
-    switch (decodeMember(*method, *file_, dataOffset_, header.packedSize, header.originalSize, checked, workspace())) {
+    switch (decodeMember(*method, *file_, dataOffset, header.packedSize, header.originalSize, checked, workspace())) {
       case DecodeResult::Ok: break;
       case DecodeResult::Corrupt: return {MemberStatus::Corrupt, "圧縮データが壊れています (corrupt data)"};
       case DecodeResult::Truncated: return {MemberStatus::Truncated, "圧縮データが途中で切れています (data ends early)"};
@@ -106,6 +113,8 @@ class ArchiveReader {
     if (macLha && !unwrapped.finish()) return {MemberStatus::WriteFailed, ""};
     return {};
   }
+
+  std::uint64_t dataOffset() const { return dataOffset_; }
 
  private:
   static constexpr const char* kCutShort = "書庫が途中で切れています (archive ends inside the member)";
@@ -164,8 +173,65 @@ class ArchiveProgress : public archiver::ExtractCallbacks {
   std::uint64_t before_ = 0;
 };
 
+// Decodes later members on other threads while the members are walked in order;
+// each worker reads the archive through a file of its own.
+class MembersAhead {
+ public:
+  MembersAhead(const std::string& archivePath, archiver::Destination& destination, unsigned threads)
+      : look_(archivePath),
+        run_(destination, threads, [archivePath] { return std::make_unique<Worker>(archivePath); }) {}
+
+  // Queues the members after index as far as there is room; drops those before it.
+  // The member at hand, when not queued yet, is the caller's to decode.
+  void reach(std::size_t index) {
+    run_.passTo(index);
+    MemberHeader header;
+    while (run_.room() > 0 && look_.nextMember(header)) {
+      const std::size_t at = next_++;
+      if (at <= index || !worthDecodingAhead(header)) continue;
+      run_.submit(at, header.originalSize,
+                  [header, offset = look_.dataOffset()](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
+                    ArchiveReader& reader = static_cast<Worker&>(worker).reader;
+                    if (!reader.usable()) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
+                    const Decoded decoded = reader.decodeAt(header, offset, sink, nullptr);
+                    return archiver::AheadOutcome{decoded.status, decoded.reason};
+                  });
+    }
+  }
+
+  // The member's data into file when a worker has it (or is at it); nothing otherwise.
+  std::optional<Decoded> take(std::size_t index, const MemberHeader& header, archiver::MemberFile& file,
+                              archiver::ExtractCallbacks& callbacks) {
+    if (!run_.queued(index)) return std::nullopt;
+    auto taken = run_.take(index, [&](std::uint64_t produced) {
+      return callbacks.progress(header.name, produced, header.originalSize);
+    });
+    if (taken.cancelled) return Decoded{MemberStatus::Skipped, "中止しました (cancelled)", true};
+    if (taken.outcome.retry) return std::nullopt;
+    if (taken.data) file.take(*taken.data);
+    return Decoded{taken.outcome.status, taken.outcome.reason};
+  }
+
+ private:
+  struct Worker : archiver::AheadWorker {
+    explicit Worker(const std::string& path) : reader(path) {}
+    ArchiveReader reader;
+  };
+
+  // Large members the walk would decode; the others are settled without their data.
+  static bool worthDecodingAhead(const MemberHeader& header) {
+    std::string ignored;
+    return header.originalSize >= archiver::kSmallestAhead && !header.isDirectory && !header.isSymlink && findMethod(header.method, header.lharkMarked()) &&
+           archiver::safeMemberPath(header.name, ignored);
+  }
+
+  ArchiveReader look_;
+  archiver::RunAhead run_;
+  std::size_t next_ = 0;
+};
+
 MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, archiver::Destination& destination,
-                         archiver::ExtractCallbacks& callbacks, bool& cancelled) {
+                         archiver::ExtractCallbacks& callbacks, bool& cancelled, MembersAhead& ahead, std::size_t index) {
   const auto outcome = [&](MemberStatus status, std::string reason = {}) {
     return MemberOutcome{header.name, status, std::move(reason)};
   };
@@ -186,7 +252,8 @@ MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, arch
     case archiver::CreateOutcome::Cancelled: cancelled = true; return outcome(MemberStatus::Skipped);
     case archiver::CreateOutcome::Failed: return outcome(created.status, created.reason);
   }
-  const Decoded decoded = reader.decode(header, *created.file, &callbacks);
+  const auto decodedAhead = ahead.take(index, header, *created.file, callbacks);
+  const Decoded decoded = decodedAhead ? *decodedAhead : reader.decode(header, *created.file, &callbacks);
   cancelled = decoded.cancelled;
   if (decoded.status != MemberStatus::Ok) return outcome(decoded.status, decoded.reason);
   if (!created.file->commit(header.mtime, header.readOnly())) return outcome(MemberStatus::WriteFailed, created.file->error());
@@ -214,10 +281,12 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   archiver::Destination folder(destination, archivePath, callbacks);
   if (!folder.usable()) return (report.fail(archiver::ArchiveFailure::Destination, folder.error()), report);
   ArchiveProgress progress(callbacks, unpackedSize(archivePath));
+  MembersAhead ahead(archivePath, folder, archiver::decodeThreads(callbacks.threads()));
   MemberHeader header;
   std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;
-  while (!report.cancelled && reader.nextMember(header)) {
-    report.members.push_back(extractOne(reader, header, folder, progress, report.cancelled));
+  for (std::size_t index = 0; !report.cancelled && reader.nextMember(header); ++index) {
+    ahead.reach(index);
+    report.members.push_back(extractOne(reader, header, folder, progress, report.cancelled, ahead, index));
     progress.memberDone(header);
     std::string ignored;
     if (header.isDirectory && report.members.back().status == MemberStatus::Ok)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/destination.h"
+#include "common/run_ahead.h"
 #include "member_data.h"
 #include "member_name.h"
 #include "password_session.h"
@@ -65,13 +66,72 @@ std::uint64_t totalSize(const Directory& directory) {
   return total;
 }
 
+// Decodes later members on other threads while the members are walked in order;
+// each worker reads the archive through a file of its own.
+class MembersAhead {
+ public:
+  MembersAhead(const std::string& archivePath, const std::vector<Entry>& entries, archiver::Destination& destination,
+               unsigned threads)
+      : entries_(entries), run_(destination, threads, [archivePath] { return std::make_unique<Worker>(archivePath); }) {}
+
+  // Queues the members after index as far as there is room; drops those before it.
+  // The member at hand, when not queued yet, is the caller's to decode.
+  void reach(std::size_t index) {
+    run_.passTo(index);
+    for (next_ = std::max(next_, index + 1); next_ < entries_.size() && run_.room() > 0; ++next_) {
+      const Entry& entry = entries_[next_];
+      if (!worthDecodingAhead(entry)) continue;
+      run_.submit(next_, entry.size, [&entry](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
+        auto& own = static_cast<Worker&>(worker);
+        if (!own.data) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
+        const MemberResult result = decodeMember(*own.data, entry, sink);
+        return archiver::AheadOutcome{result.status, result.reason};
+      });
+    }
+  }
+
+  // The member's data into file when a worker has it (or is at it); nothing otherwise.
+  std::optional<MemberResult> take(std::size_t index, archiver::MemberFile& file, const MemberProgress& progress) {
+    if (!run_.queued(index)) return std::nullopt;
+    auto taken = run_.take(index, progress);
+    if (taken.cancelled) return MemberResult{MemberStatus::Skipped, "cancelled / 中止"};
+    if (taken.outcome.retry) return std::nullopt;
+    if (taken.data) file.take(*taken.data);
+    return MemberResult{taken.outcome.status, taken.outcome.reason};
+  }
+
+ private:
+  struct Worker : archiver::AheadWorker {
+    explicit Worker(const std::string& path) : file(archiver::openArchiveFile(path, reason)) {
+      if (file) data = std::make_unique<FileSource>(*file);
+    }
+    std::string reason;
+    std::unique_ptr<archiver::ArchiveFile> file;
+    std::unique_ptr<FileSource> data;  // none when the file would not open: the caller decodes
+  };
+
+  // Large plain file members with safe names: the others are settled without decoding or need a password first.
+  static bool worthDecodingAhead(const Entry& entry) {
+    if (entry.size < archiver::kSmallestAhead) return false;
+    const std::string name = memberName(entry);
+    std::string ignored;
+    return !isFolder(entry, name) && !entry.encrypted() && !refusal(entry) && archiver::safeMemberPath(name, ignored);
+  }
+
+  const std::vector<Entry>& entries_;
+  archiver::RunAhead run_;
+  std::size_t next_ = 0;
+};
+
 // One extraction's state, shared by its members.
 struct Extraction {
   Source& data;
   archiver::Destination& destination;
   archiver::ExtractCallbacks& callbacks;
+  MembersAhead& ahead;
   PasswordSession passwords;
   BackgroundWriter behind;
+  std::size_t index = 0;   // of the member at hand
   std::uint64_t done = 0;  // bytes of the members before this one
   std::uint64_t total = 0;
   bool cancelled = false;
@@ -96,9 +156,13 @@ MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::Mem
   const MemberProgress progress = [&](std::uint64_t produced) {
     return run.callbacks.progress(name, run.done + produced, run.total);
   };
-  const MemberResult result = decodeMember(run.data, entry, *created.file, &run.behind, &progress, unlocked.cipher.get());
+  const auto decodedAhead = run.ahead.take(run.index, *created.file, progress);
+  const MemberResult result = decodedAhead ? *decodedAhead
+                                           : decodeMember(run.data, entry, *created.file, &run.behind, &progress,
+                                                          unlocked.cipher.get());
   if (result.status == MemberStatus::Skipped) run.cancelled = true;
-  if (result.status == MemberStatus::WriteFailed) return {{}, result.status, created.file->error()};
+  if (result.status == MemberStatus::WriteFailed)
+    return {{}, result.status, result.reason.empty() ? created.file->error() : result.reason};
   if (result.status != MemberStatus::Ok) return {{}, result.status, result.reason};
   if (!created.file->commit(entry.mtime, entry.readOnly)) return {{}, MemberStatus::WriteFailed, created.file->error()};
   return {};
@@ -177,9 +241,12 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.fail(archiver::ArchiveFailure::Destination, destination.error());
     return report;
   }
-  Extraction run{archive->data, destination, callbacks, PasswordSession(callbacks), {}, 0,
+  MembersAhead ahead(archivePath, archive->directory.entries, destination,
+                     archiver::decodeThreads(callbacks.threads()));
+  Extraction run{archive->data, destination, callbacks, ahead, PasswordSession(callbacks), {}, 0, 0,
                  totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
+    ahead.reach(run.index);
     if (!callbacks.progress(memberName(entry), run.done, run.total)) {
       run.cancelled = true;
       break;
@@ -187,6 +254,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.members.push_back(extractMember(run, entry));
     if (run.cancelled) break;
     run.done += entry.size;
+    ++run.index;
   }
   report.cancelled = run.cancelled;
   reportBrokenOff(archive->directory, report);

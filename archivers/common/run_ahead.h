@@ -1,0 +1,85 @@
+#pragma once
+// Decodes members ahead of the one being extracted, on other threads. The
+// caller still walks the members in order and does everything the user sees
+// there: every question, the progress, the outcome of each member. A worker
+// only turns a member's data into a HeldMember, which the caller then places
+// under the member's name or drops; nothing a worker decoded is left behind.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "destination.h"
+
+namespace archiver {
+
+// What one worker keeps from member to member: its own reading of the archive, tables, windows.
+class AheadWorker {
+ public:
+  virtual ~AheadWorker() = default;
+};
+
+struct AheadOutcome {
+  MemberStatus status = MemberStatus::Ok;
+  std::string reason;
+  bool retry = false;  // the worker could not read the archive: the caller decodes the member itself
+};
+
+// Decodes one member into sink on a worker thread.
+using AheadJob = std::function<AheadOutcome(AheadWorker& worker, ByteSink& sink)>;
+
+class RunAhead {
+ public:
+  // Up to threads workers, each made by makeWorker on its own thread when a member is
+  // submitted; none when threads < 2.
+  RunAhead(Destination& destination, unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker);
+  // Stops the workers and removes what they decoded that was not taken.
+  ~RunAhead();
+  RunAhead(const RunAhead&) = delete;
+  RunAhead& operator=(const RunAhead&) = delete;
+
+  // How many members may wait decoded or be decoding at once; 0 when nothing runs ahead.
+  std::size_t room() const;
+  // Queues member number index (indexes rise); expectedSize sizes its buffer.
+  void submit(std::size_t index, std::uint64_t expectedSize, AheadJob job);
+  // Drops every member queued before index: the caller has passed them.
+  void passTo(std::size_t index);
+  bool queued(std::size_t index) const;
+
+  struct Taken {
+    AheadOutcome outcome;
+    std::unique_ptr<HeldMember> data;  // set when the outcome is Ok
+    bool cancelled = false;            // progress said stop
+  };
+  // Waits for member index (queued), telling progress how many bytes it has
+  // produced now and then, on this thread; progress returning false cancels.
+  Taken take(std::size_t index, const std::function<bool(std::uint64_t)>& progress);
+
+ private:
+  struct Job;
+  void work(std::unique_ptr<AheadWorker> worker);
+  std::shared_ptr<Job> next();
+
+  Destination& destination_;
+  std::function<std::unique_ptr<AheadWorker>()> makeWorker_;
+  std::size_t threadLimit_ = 0;
+  std::size_t room_ = 0;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::shared_ptr<Job>> jobs_;  // queued, in order, until taken or passed
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Smaller members are decoded on the caller's thread: handing them over would cost more than it saves.
+inline constexpr std::uint64_t kSmallestAhead = 128 * 1024;
+
+// The threads an extraction may use: requested, or as many as the processor has when 0.
+unsigned decodeThreads(unsigned requested);
+
+}  // namespace archiver

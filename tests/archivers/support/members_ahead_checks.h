@@ -1,0 +1,129 @@
+#pragma once
+// Checks shared by both engines' tests of members decoded ahead on other threads:
+// the user sees the same questions, progress, outcomes and files as on one
+// thread, and nothing of a member that was not kept stays behind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "noise.h"
+#include "recording_callbacks.h"
+#include "scratch_folder.h"
+
+namespace testing_support {
+
+using ExtractInto = std::function<archiver::ExtractReport(const std::filesystem::path& archive,
+                                                          const std::filesystem::path& out, RecordingCallbacks& callbacks)>;
+
+// The large members of the mixed archive: more than the write buffer, so written to temporary files.
+inline std::string bigMember(int n) { return noise(static_cast<std::size_t>(n == 2 ? 2 : 3) << 20, n); }
+
+// The mixed archive holds, in this order: big1.bin (bigMember(1)), tiny.txt "t",
+// empty.txt "", the folder sub/, sub/big2.bin (bigMember(2)), bad.txt whose CRC
+// is wrong, ../escape.txt, sub/big3.bin (bigMember(3)) and last.txt "end".
+inline void checkSameAsOnOneThread(const std::string& mixedArchive, const ExtractInto& extract) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "in", mixedArchive);
+  std::vector<std::vector<std::string>> seen;
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(threads);
+    RecordingCallbacks callbacks(threads);
+    const auto out = scratch.path() / ("out" + std::to_string(threads));
+    const auto report = extract(scratch.path() / "in", out, callbacks);
+    EXPECT_FALSE(report.cancelled);
+    EXPECT_EQ(outcomes(report), (std::vector<std::pair<std::string, archiver::MemberStatus>>{
+                                    {"big1.bin", archiver::MemberStatus::Ok},
+                                    {"tiny.txt", archiver::MemberStatus::Ok},
+                                    {"empty.txt", archiver::MemberStatus::Ok},
+                                    {"sub/", archiver::MemberStatus::Ok},
+                                    {"sub/big2.bin", archiver::MemberStatus::Ok},
+                                    {"bad.txt", archiver::MemberStatus::CrcMismatch},
+                                    {"../escape.txt", archiver::MemberStatus::UnsafeName},
+                                    {"sub/big3.bin", archiver::MemberStatus::Ok},
+                                    {"last.txt", archiver::MemberStatus::Ok}}));
+    EXPECT_EQ(treeOf(out), (std::vector<std::string>{"big1.bin", "empty.txt", "last.txt", "sub/", "sub/big2.bin",
+                                                     "sub/big3.bin", "tiny.txt"}));
+    EXPECT_EQ(readFile(out / "big1.bin"), bigMember(1));
+    EXPECT_EQ(readFile(out / "sub/big2.bin"), bigMember(2));
+    EXPECT_EQ(readFile(out / "sub/big3.bin"), bigMember(3));
+    EXPECT_EQ(readFile(out / "tiny.txt"), "t");
+    EXPECT_EQ(readFile(out / "last.txt"), "end");
+    seen.push_back(callbacks.seen);
+  }
+  for (const auto& names : seen) EXPECT_EQ(names, seen[0]);
+}
+
+// The questions come in member order, one at a time, and their answers hold as on one thread.
+inline void checkQuestionsInMemberOrder(const std::string& mixedArchive, const ExtractInto& extract) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "in", mixedArchive);
+  const auto out = scratch.path() / "out";
+  for (const char* name : {"tiny.txt", "sub/big2.bin", "last.txt"}) writeFile(out / name, "old");
+  RecordingCallbacks callbacks(
+      4, {archiver::OverwriteAnswer::Skip, archiver::OverwriteAnswer::Overwrite, archiver::OverwriteAnswer::Skip});
+  const auto report = extract(scratch.path() / "in", out, callbacks);
+  EXPECT_EQ(callbacks.asked, (std::vector<std::string>{"tiny.txt", "sub/big2.bin", "last.txt"}));
+  EXPECT_EQ(readFile(out / "tiny.txt"), "old");
+  EXPECT_EQ(readFile(out / "sub/big2.bin"), bigMember(2));
+  EXPECT_EQ(readFile(out / "last.txt"), "old");
+  EXPECT_EQ(report.members[1].status, archiver::MemberStatus::Skipped);
+}
+
+// Cancel inside a later large member: what came before stays, nothing else is
+// left, not even what workers had decoded further ahead.
+inline void checkCancelInsideAMember(const std::string& mixedArchive, const ExtractInto& extract) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "in", mixedArchive);
+  RecordingCallbacks callbacks(4, {}, "sub/big2.bin");
+  const auto report = extract(scratch.path() / "in", scratch.path() / "out", callbacks);
+  EXPECT_TRUE(report.cancelled);
+  EXPECT_EQ(callbacks.seen.back(), "sub/big2.bin");
+  EXPECT_EQ(treeOf(scratch.path() / "out"), (std::vector<std::string>{"big1.bin", "empty.txt", "sub/", "tiny.txt"}));
+}
+
+// The content of third.bin below.
+inline std::string thirdMemberAhead() { return noise(3 << 20, 4); }
+
+// archive holds first.txt "one", second.txt "two" and third.bin; out already has a
+// second.txt. While the question about it waits for its answer, a worker is already
+// writing third.bin; whatever the answer, the walk goes on as on one thread.
+inline void checkQuestionWhileDecodingAhead(const std::string& archive, const ExtractInto& extract) {
+  const struct {
+    archiver::OverwriteAnswer answer;
+    bool cancelled;
+    const char* second;
+    std::vector<std::string> tree;
+  } cases[] = {
+      {archiver::OverwriteAnswer::Overwrite, false, "two", {"first.txt", "second.txt", "third.bin"}},
+      {archiver::OverwriteAnswer::Skip, false, "old", {"first.txt", "second.txt", "third.bin"}},
+      {archiver::OverwriteAnswer::Cancel, true, "old", {"first.txt", "second.txt"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    ScratchFolder scratch;
+    writeFile(scratch.path() / "in", archive);
+    const auto out = scratch.path() / "out";
+    writeFile(out / "second.txt", "old");
+    RecordingCallbacks callbacks(2, {c.answer});
+    bool aheadWhileAsked = false;
+    callbacks.beforeAnswer = [&](const std::string&) {
+      aheadWhileAsked = temporaryFileAppears(out, std::chrono::seconds(20));
+    };
+    const auto report = extract(scratch.path() / "in", out, callbacks);
+    EXPECT_TRUE(aheadWhileAsked);
+    EXPECT_EQ(callbacks.asked, std::vector<std::string>{"second.txt"});
+    EXPECT_EQ(report.cancelled, c.cancelled);
+    EXPECT_EQ(readFile(out / "second.txt"), c.second);
+    EXPECT_EQ(treeOf(out), c.tree);
+    if (!c.cancelled) {
+      EXPECT_EQ(readFile(out / "third.bin"), thirdMemberAhead());
+    }
+  }
+}
+
+}  // namespace testing_support
