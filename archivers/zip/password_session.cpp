@@ -10,30 +10,56 @@ using archiver::MemberStatus;
 
 Bytes bytesOf(const std::string& text) { return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}; }
 
+// Takes a trial decode's output up to a limit, then refuses the rest.
 class DiscardingSink : public archiver::ByteSink {
  public:
-  bool write(const std::uint8_t*, std::size_t) override { return true; }
+  explicit DiscardingSink(std::uint64_t limit) : left_(limit) {}
+  bool write(const std::uint8_t*, std::size_t size) override {
+    if (size > left_) return false;
+    left_ -= size;
+    return true;
+  }
+
+ private:
+  std::uint64_t left_;
 };
 
-bool decodesWhole(Source& archive, const Entry& entry, Bytes password) {
+constexpr std::uint64_t kWhole = ~std::uint64_t{0};
+// A kept password is confirmed on this much of a ZipCrypto member: a smaller member
+// is checked by its CRC, a larger deflated one fails early on a wrong key's garbage.
+constexpr std::uint64_t kConfirmedOutput = 64 * 1024;
+
+// True unless the member's data, decoded without output up to `limit` bytes, fails its checks first.
+bool decodesCleanly(Source& archive, const Entry& entry, Bytes password, std::uint64_t limit) {
   OpenedCipher trial = openCipher(archive, entry, password);
-  DiscardingSink discard;
-  return trial.cipher && decodeMember(archive, entry, discard, nullptr, nullptr, trial.cipher.get()).status == MemberStatus::Ok;
+  DiscardingSink discard(limit);
+  if (!trial.cipher) return false;
+  const MemberStatus status = decodeMember(archive, entry, discard, nullptr, nullptr, trial.cipher.get()).status;
+  return status == MemberStatus::Ok || (limit != kWhole && status == MemberStatus::WriteFailed);
 }
+
+// ZipCrypto's header check lets a wrong key through one time in 256; AES checks two bytes.
+bool headerCheckIsWeak(const Entry& entry) { return entry.method != kAes; }
 
 // Older tools keep ZipCrypto passwords in the code page, 7-Zip and WinZip AES
 // passwords in UTF-8: the code page's form first, then UTF-8 when it differs.
-// ZipCrypto's header check lets a wrong key through one time in 256, so when both
-// forms pass it, the data decides which one is right.
-OpenedCipher tryPassword(Source& archive, const Entry& entry, const std::string& utf8) {
+// When both forms pass the header check, the data decides which one is right;
+// with `confirmUpTo`, a form that alone passes it must also decode that far.
+OpenedCipher tryPassword(Source& archive, const Entry& entry, const std::string& utf8, std::uint64_t confirmUpTo = 0) {
   const auto converted = archiver::detail::utf8ToCodePage(utf8);
   archiver::Secret codePage(converted.value_or(std::string()));
-  if (!converted || codePage.text() == utf8) return openCipher(archive, entry, bytesOf(utf8));
-  OpenedCipher first = openCipher(archive, entry, bytesOf(codePage.text()));
+  const bool twoForms = converted && codePage.text() != utf8;
+  const std::string& firstForm = twoForms ? codePage.text() : utf8;
+  OpenedCipher first = openCipher(archive, entry, bytesOf(firstForm));
   if (first.damage) return first;
-  OpenedCipher second = openCipher(archive, entry, bytesOf(utf8));
-  if (!first.cipher || !second.cipher) return first.cipher ? std::move(first) : std::move(second);
-  return decodesWhole(archive, entry, bytesOf(codePage.text())) ? std::move(first) : std::move(second);
+  OpenedCipher second = twoForms ? openCipher(archive, entry, bytesOf(utf8)) : OpenedCipher{};
+  if (first.cipher && second.cipher)
+    return decodesCleanly(archive, entry, bytesOf(firstForm), kWhole) ? std::move(first) : std::move(second);
+  OpenedCipher& fitting = first.cipher ? first : second;
+  const std::string& form = first.cipher ? firstForm : utf8;
+  if (fitting.cipher && confirmUpTo && headerCheckIsWeak(entry) && !decodesCleanly(archive, entry, bytesOf(form), confirmUpTo))
+    return {};
+  return std::move(fitting);
 }
 
 Unlocked damaged(std::string reason) { return {nullptr, MemberStatus::Corrupt, std::move(reason), false}; }
@@ -43,7 +69,7 @@ Unlocked damaged(std::string reason) { return {nullptr, MemberStatus::Corrupt, s
 Unlocked PasswordSession::unlock(Source& archive, const Entry& entry, const std::string& name) {
   bool wrong = false;
   if (current_) {
-    OpenedCipher opened = tryPassword(archive, entry, current_->text());
+    OpenedCipher opened = tryPassword(archive, entry, current_->text(), kConfirmedOutput);
     if (opened.damage) return damaged(std::move(*opened.damage));
     if (opened.cipher) return {std::move(opened.cipher), MemberStatus::Ok, {}, false};
     wrong = true;

@@ -325,6 +325,23 @@ TEST(ZipEncrypted, BothFormsOfAPasswordPassingTheHeaderCheckStillOpenTheMember) 
   }
 }
 
+// The password kept from one member passes the next one's header check, which was
+// encrypted with another: its data tells, and the user is asked for the next one's.
+TEST(ZipEncrypted, AKeptPasswordThatPassesOnlyTheHeaderCheckIsAskedAgain) {
+  ScratchFolder scratch;
+  zip_testing::Member first{.name = "first.txt", .content = "opened by the first\n", .flags = 1};
+  first.packed = headerBothPass("first", "first", first.content);
+  zip_testing::Member second{.name = "second.txt", .content = "opened by the second\n", .flags = 1};
+  second.packed = headerBothPass("second", "first", second.content);
+  testing_support::writeFile(scratch.path() / "a.zip", zip_testing::build({first, second}));
+  ScriptedPrompt prompt({given("first"), given("second")});
+  const auto report = zip::extractArchive(scratch / "a.zip", scratch / "out", prompt);
+  EXPECT_TRUE(report.ok()) << report.summary();
+  EXPECT_EQ(readFile(scratch.path() / "out/first.txt"), "opened by the first\n");
+  EXPECT_EQ(readFile(scratch.path() / "out/second.txt"), "opened by the second\n");
+  EXPECT_EQ(prompt.asked, (std::vector<ScriptedPrompt::Question>{{"first.txt", false}, {"second.txt", true}}));
+}
+
 // Every occurrence of the AES extra field's strength byte (local and central).
 void setAesStrength(std::string& bytes, char strength) {
   const std::string field("\x01\x99\x07\x00", 4);
