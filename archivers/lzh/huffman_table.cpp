@@ -14,7 +14,8 @@ HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits, const std::uint3
       rootBits_(rootBits),
       values_(values),
       // Each code longer than the root bits needs at most one second-level table of its own.
-      entries_((1u << rootBits) + (std::min(1u << rootBits, symbols) << (kMaxLength - rootBits))) {}
+      entries_((1u << rootBits) + (std::min(1u << rootBits, symbols) << (kMaxLength - rootBits))),
+      order_(symbols) {}
 
 void HuffmanTable::setSingle(unsigned symbol) {
   std::fill_n(entries_.begin(), 1u << rootBits_, leaf(symbol, 0));
@@ -36,40 +37,45 @@ bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
     left = (left << 1) - perLength[length];
     if (left < 0) return false;
   }
-  unsigned nextCode[kMaxLength + 2] = {};
-  for (unsigned length = 1, code = 0; length <= kMaxLength; ++length) {
-    nextCode[length] = code;
-    code = (code + perLength[length]) << 1;
-  }
+  // Symbols by code length, in order within each length: the order canonical
+  // codes are given in, so that each length's codes fill consecutive spans of
+  // one size (a fill of a size that changes from symbol to symbol mispredicts).
+  unsigned firstOfLength[kMaxLength + 2] = {};
+  for (unsigned length = 1; length <= kMaxLength; ++length)
+    firstOfLength[length + 1] = firstOfLength[length] + perLength[length];
+  for (unsigned s = 0; s < count; ++s)
+    if (lengths[s]) order_[firstOfLength[lengths[s]]++] = static_cast<std::uint16_t>(s);
 
   const unsigned root = rootBits_;
   const unsigned subBits = maxLength > root ? maxLength - root : 0;
   // Canonical codes fill the root table from the bottom with the short codes;
   // only the rest (links, and codes an incomplete set leaves unused) starts
   // empty. Second-level tables are full unless the set is incomplete.
-  std::uint32_t shortCodes = 0;
-  for (unsigned length = 1; length <= std::min(root, maxLength); ++length) shortCodes += perLength[length] << (root - length);
-  std::fill(entries_.begin() + shortCodes, entries_.begin() + (1u << root), kUnused);
+  std::uint32_t* entries = entries_.data();
+  std::uint32_t at = 0;
+  const std::uint16_t* symbol = order_.data();
+  for (unsigned length = 1; length <= std::min(root, maxLength); ++length) {
+    const std::uint32_t span = 1u << (root - length);
+    for (const std::uint16_t* end = symbol + perLength[length]; symbol < end; ++symbol, at += span)
+      std::fill_n(entries + at, span, leaf(*symbol, length));
+  }
+  std::fill(entries + at, entries + (1u << root), kUnused);
   const bool complete = left == 0;
   std::uint32_t used = 1u << root;
-  for (unsigned s = 0; s < count; ++s) {
-    const unsigned length = lengths[s];
-    if (length == 0) continue;
-    const unsigned code = nextCode[length]++;
-    const std::uint32_t entry = leaf(s, length);
-    if (length <= root) {
-      std::fill_n(entries_.begin() + (code << (root - length)), 1u << (root - length), entry);
-      continue;
-    }
-    std::uint32_t& link = entries_[code >> (length - root)];
-    if (!(link & kLink)) {
-      if (!complete) std::fill_n(entries_.begin() + used, 1u << subBits, kUnused);
-      link = kLink | subBits | (used << kSymbolShift);
-      used += 1u << subBits;
-    }
-    const unsigned rest = code & ((1u << (length - root)) - 1);
+  std::uint32_t code = at;  // the long codes' first root-bit prefix follows the short codes
+  for (unsigned length = root + 1; length <= maxLength; ++length) {
+    code <<= 1;
     const unsigned shift = maxLength - length;
-    std::fill_n(entries_.begin() + (link >> kSymbolShift) + (rest << shift), 1u << shift, entry);
+    for (const std::uint16_t* end = symbol + perLength[length]; symbol < end; ++symbol, ++code) {
+      std::uint32_t& link = entries[code >> (length - root)];
+      if (!(link & kLink)) {
+        if (!complete) std::fill_n(entries + used, 1u << subBits, kUnused);
+        link = kLink | subBits | (used << kSymbolShift);
+        used += 1u << subBits;
+      }
+      const unsigned rest = code & ((1u << (length - root)) - 1);
+      std::fill_n(entries + (link >> kSymbolShift) + (rest << shift), 1u << shift, leaf(*symbol, length));
+    }
   }
   return true;
 }

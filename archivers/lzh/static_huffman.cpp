@@ -1,6 +1,7 @@
 // -lh4- to -lh7- and -lhx-: blocks of static Huffman codes, each block
 // starting with the code lengths of its three codes.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "common/match_copy.h"
@@ -15,14 +16,50 @@ constexpr unsigned kLengthCodeSymbols = 19;
 constexpr unsigned kLengthCodeCountBits = 5;
 constexpr unsigned kMatchOffset = 256 - 3;
 
+// A match length code and the position code after it, when both fit in the
+// literal table's root bits, decode with one lookup. The entry holds:
+//   bits 0-4    bits to take: both codes and the extra bits
+//   bit 7       kByte: a match of 32 bytes at most from 17 bytes back or more
+//   bits 8-13   bits of both codes, where the extra bits start
+//   bits 14-19  63 less the extra bits
+//   bits 20-28  the match length less one
+//   bit 29      the distance's leading one (position symbols from 1 on)
+// Symbol p of the position code is the distance 1 for p = 0, otherwise a
+// leading one followed by p - 1 extra bits, plus one.
+constexpr unsigned kJoinedCodeShift = 8;
+constexpr unsigned kJoinedExtraShift = 14;
+constexpr unsigned kJoinedLengthShift = 20;
+constexpr unsigned kJoinedLeadShift = 29;
+constexpr unsigned kFarLength = 32;
+constexpr unsigned kFarDistance = 17;
+
+// history: the farthest back a match may reach.
+std::uint32_t joinMatch(std::uint32_t symbol, std::uint32_t position, unsigned codeBits, std::size_t history) {
+  const std::uint32_t extra = position & kExtraBitsMask;
+  const std::uint32_t base = position >> kBaseShift;
+  const std::uint32_t lead = base == 1 ? 0 : 1;
+  const std::uint32_t length = symbol - kMatchOffset;
+  if (base != (lead << extra) + 1) return 0;
+  const bool far = base >= kFarDistance && length <= kFarLength && (std::size_t{base - 1} << 1) <= history;
+  return (codeBits + extra) | (far ? HuffmanTable::kByte : 0) | codeBits << kJoinedCodeShift |
+         (63 - extra) << kJoinedExtraShift | (length - 1) << kJoinedLengthShift | lead << kJoinedLeadShift;
+}
+
 class BlockReader {
  public:
   BlockReader(const Method& method, BitReader& in, Workspace& workspace)
       : method_(method), in_(in), workspace_(workspace) {}
 
   bool readTables() {
-    return readCodeLengths(workspace_.lengthCodes, kLengthCodeSymbols, kLengthCodeCountBits, 3) && readLiteralLengths() &&
-           readCodeLengths(workspace_.positions, method_.positionSymbols, method_.positionBits, -1);
+    if (!readCodeLengths(workspace_.lengthCodes, kLengthCodeSymbols, kLengthCodeCountBits, 3) || !readLiteralLengths() ||
+        !readCodeLengths(workspace_.positions, method_.positionSymbols, method_.positionBits, -1))
+      return false;
+    const std::size_t history = historyOf(method_);
+    workspace_.literals.joinNext(256, workspace_.positions,
+                                 [history](std::uint32_t symbol, std::uint32_t position, unsigned codeBits) {
+                                   return joinMatch(symbol, position, codeBits, history);
+                                 });
+    return true;
   }
 
  private:
@@ -114,57 +151,89 @@ inline std::uint8_t* copyShortMatch(std::uint8_t* out, std::size_t distance, std
   return out + length;
 }
 
-// Writes a literal or match symbol, its position read from refilled bits, to
-// cursor; with cut, a match stops at limit. Returns the new cursor, or nullptr
-// for a corrupt code.
+// The distance of a joined match, its leading one given (as bit 63), from bits not yet taken.
+inline std::size_t joinedDistance(std::uint32_t entry, const LocalBits& bits, std::uint64_t lead) {
+  const std::uint64_t extra = (bits.window() << ((entry >> kJoinedCodeShift) & 63)) >> 1;
+  return ((extra | lead) >> ((entry >> kJoinedExtraShift) & 63)) + 1;
+}
+// The match length of a joined entry; 1 for a literal's entry, whose bits there are clear.
+inline std::size_t joinedLength(std::uint32_t entry) { return ((entry >> kJoinedLengthShift) & 0x1FF) + 1; }
+
+// Copies a match of length from distance back, cut at limit with cut.
 template <bool cut>
-inline std::uint8_t* decodeSymbol(int symbol, LocalBits& bits, std::uint8_t* cursor, const std::uint8_t* limit,
-                                  const Codes& codes) {
+inline std::uint8_t* copyMatch(std::uint8_t* cursor, std::size_t distance, std::size_t length, const std::uint8_t* limit,
+                               const Codes& codes) {
+  if (distance > codes.history) return nullptr;
+  if (cut) length = std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor));
+  return copyShortMatch(cursor, distance, length);
+}
+
+// Writes the literal or match whose root entry is entry, its bits refilled,
+// to cursor; with cut, a match stops at limit. Returns the new cursor, or
+// nullptr for a corrupt code.
+template <bool cut>
+inline std::uint8_t* decodeEntry(std::uint32_t entry, LocalBits& bits, std::uint8_t* cursor, const std::uint8_t* limit,
+                                 const Codes& codes) {
+  if (codes.literals.takeByte(entry, bits, cursor)) return cursor;
+  if (HuffmanTable::joined(entry)) {
+    const std::uint64_t lead = static_cast<std::uint64_t>((entry >> kJoinedLeadShift) & 1) << 63;
+    const std::size_t distance = joinedDistance(entry, bits, lead);
+    bits.consume(entry & 31);
+    return copyMatch<cut>(cursor, distance, joinedLength(entry), limit, codes);
+  }
+  const int symbol = codes.literals.decodeFrom(entry, bits);
   if (symbol < 256) {
     if (symbol < 0) return nullptr;
     *cursor = static_cast<std::uint8_t>(symbol);
     return cursor + 1;
   }
-  std::size_t length = static_cast<std::size_t>(symbol - kMatchOffset);
   const int position = codes.positions.decode(bits);
   if (position < 0) return nullptr;
   // Shifted twice, so that no extra bits shift by none instead of by 64.
   const unsigned extra = static_cast<unsigned>(position) & kExtraBitsMask;
   const std::size_t distance = (static_cast<unsigned>(position) >> kBaseShift) + ((bits.window() >> 1) >> (63 - extra));
   bits.consume(extra);
-  if (distance > codes.history) return nullptr;
-  if (cut) length = std::min<std::size_t>(length, static_cast<std::size_t>(limit - cursor));
-  return copyShortMatch(cursor, distance, length);
+  return copyMatch<cut>(cursor, distance, static_cast<std::size_t>(symbol - kMatchOffset), limit, codes);
 }
+
+// Bytes 0 to 255 and room behind: a literal is copied from here as a match
+// is from the window, so that the two take one path.
+constexpr std::array<std::uint8_t, 256 + 32> kByteRamp = [] {
+  std::array<std::uint8_t, 256 + 32> ramp{};
+  for (unsigned i = 0; i < 256; ++i) ramp[i] = static_cast<std::uint8_t>(i);
+  return ramp;
+}();
 
 // Decodes count symbols with no bounds checks: the caller made sure that
 // count longest matches fit before stop and count + 1 refills before the
-// input's refill limit. Each root entry is looked up once, and before the
-// refill (which only adds bits behind the ones it needs), so that the two
-// overlap; two root-code literals share one refill.
+// input's refill limit. A literal of a root code and a joined match marked
+// kByte (32 bytes at most from 17 back or more) take one path with no branch
+// between them, as whether the next symbol is a literal is hard to predict.
 std::uint8_t* decodeRun(std::size_t count, LocalBits& bits, std::uint8_t* cursor, const Codes& codes) {
-  const HuffmanTable::View& literals = codes.literals;
   bits.refillUnchecked();
-  std::uint32_t entry = literals.rootEntry(bits);
-  for (;;) {
-    if (literals.takeByte(entry, bits, cursor)) {
-      entry = literals.rootEntry(bits);  // a root code leaves at least 44 bits
-      if (--count == 0) return cursor;
-      if (literals.takeByte(entry, bits, cursor)) {
-        const std::uint32_t next = bits.peek(literals.rootBits);  // two leave at least 32
-        bits.refillUnchecked();
-        entry = literals.entries[next];
-        if (--count == 0) return cursor;
-        continue;
-      }
-      bits.refillUnchecked();
+  std::uint32_t entry = codes.literals.rootEntry(bits);
+  do {
+    if (!(entry & HuffmanTable::kByte)) {
+      cursor = decodeEntry<false>(entry, bits, cursor, nullptr, codes);
+      if (!cursor) return nullptr;
+    } else {
+      // A literal is copied from the ramp, a match from the window: the source
+      // is chosen by a mask (a far match always has its leading one; what a
+      // literal's entry gives as its distance is never used).
+      const std::size_t distance = joinedDistance(entry, bits, std::uint64_t{1} << 63);
+      const auto matchFrom = reinterpret_cast<std::uintptr_t>(cursor) - distance;
+      const auto literalFrom = reinterpret_cast<std::uintptr_t>(kByteRamp.data() + ((entry >> 8) & 0xFF));
+      const std::uintptr_t isMatch = 0 - static_cast<std::uintptr_t>((entry & HuffmanTable::kLink) != 0);
+      const auto from = reinterpret_cast<const std::uint8_t*>(literalFrom ^ ((literalFrom ^ matchFrom) & isMatch));
+      bits.consume(entry & 31);
+      std::memcpy(cursor, from, 16);
+      std::memcpy(cursor + 16, from + 16, 16);
+      cursor += joinedLength(entry);
     }
-    cursor = decodeSymbol<false>(literals.decodeFrom(entry, bits), bits, cursor, nullptr, codes);
-    if (!cursor) return nullptr;
     bits.refillUnchecked();
-    entry = literals.rootEntry(bits);
-    if (--count == 0) return cursor;
-  }
+    entry = codes.literals.rootEntry(bits);
+  } while (--count != 0);
+  return cursor;
 }
 
 }  // namespace
@@ -201,7 +270,7 @@ DecodeResult decodeStaticHuffman(const Method& method, BitReader& in, OutputWind
     } else {
       run = 1;
       bits.refill();
-      cursor = decodeSymbol<true>(codes.literals.decode(bits), bits, cursor, limit, codes);
+      cursor = decodeEntry<true>(codes.literals.rootEntry(bits), bits, cursor, limit, codes);
     }
     if (!cursor) return DecodeResult::Corrupt;
     blockLeft -= run;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 
 #include "lzh/lzh_test_support.h"
@@ -150,4 +151,56 @@ TEST(HuffmanTable, ABuildLeavesNothingOfTheLastOneBehind) {
     }
     EXPECT_EQ(decodeAll(table, writer.bytes(), expected.size()), expected) << testing::PrintToString(lengths);
   }
+}
+
+TEST(HuffmanTable, JoinsACodeWithEachWholeCodeOfTheNextTableThatFitsTheRootBitsBehindIt) {
+  // First table, 4-bit root: 'A' 0; 300: 10; 301: 110; 302: 1110; 303, 304: 11110, 11111 (past the root).
+  std::vector<std::uint8_t> lengths(305, 0);
+  lengths[65] = 1;
+  lengths[300] = 2;
+  lengths[301] = 3;
+  lengths[302] = 4;
+  lengths[303] = lengths[304] = 5;
+  lzh::HuffmanTable first(305, 4);
+  ASSERT_TRUE(first.build(lengths.data(), 305));
+  // Next table, 2-bit root: 0: 0; 1: 10; 2: 11.
+  const std::uint8_t nextLengths[] = {1, 2, 2};
+  lzh::HuffmanTable next(3, 2);
+  ASSERT_TRUE(next.build(nextLengths, 3));
+
+  // Symbol, next value and bits of both in one word; the pair 300, 2 is refused.
+  const auto join = [](std::uint32_t symbol, std::uint32_t value, unsigned bits) -> std::uint32_t {
+    return symbol == 300 && value == 2 ? 0 : bits | value << 8 | (symbol - 256) << 16;
+  };
+  first.joinNext(256, next, join);
+  const auto pair = [](std::uint32_t symbol, std::uint32_t value, unsigned bits) {
+    return lzh::HuffmanTable::kJoined | bits | value << 8 | (symbol - 256) << 16;
+  };
+  const std::uint32_t* entries = first.view().entries;
+  const std::map<unsigned, std::uint32_t> joined = {
+      {0b1000, pair(300, 0, 3)}, {0b1001, pair(300, 0, 3)}, {0b1010, pair(300, 1, 4)}, {0b1100, pair(301, 0, 4)}};
+  for (unsigned index = 0; index < 16; ++index) {
+    const auto found = joined.find(index);
+    if (found != joined.end()) {
+      EXPECT_EQ(entries[index], found->second) << index;
+    } else {
+      EXPECT_FALSE(lzh::HuffmanTable::joined(entries[index])) << index;
+    }
+  }
+  // What is not joined decodes as before: 300 before 11, 301 before 1x, 302, both long codes and 'A'.
+  const std::pair<std::uint32_t, unsigned> codes[] = {{0b1011, 4},  {0b1101, 4},  {0b1110, 4},
+                                                       {0b11110, 5}, {0b11111, 5}, {0b0, 1}};
+  std::vector<int> decoded;
+  for (const auto& [code, length] : codes) {
+    lzh_test::BitWriter writer;
+    writer.put(code, length);
+    decoded.push_back(decodeAll(first, writer.bytes(), 1).front());
+  }
+  EXPECT_EQ(decoded, (std::vector<int>{300, 301, 302, 303, 304, 65}));
+
+  // A next code of no bits joins even a code that fills the root.
+  ASSERT_TRUE(first.build(lengths.data(), 305));
+  next.setSingle(1);
+  first.joinNext(256, next, join);
+  EXPECT_EQ(first.view().entries[0b1110], pair(302, 1, 4));
 }

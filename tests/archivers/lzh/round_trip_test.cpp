@@ -45,11 +45,25 @@ std::string binary(std::size_t size) {
   return out;
 }
 
+// Repeats at every distance up to 40 of lengths around the decoders' copy
+// widths (16 and 32 bytes), each after fresh random bytes.
+std::string repeats() {
+  std::mt19937 random(3);
+  std::string out;
+  for (std::size_t distance = 1; distance <= 40; ++distance)
+    for (const std::size_t length : {3, 15, 16, 17, 31, 32, 33, 34, 100, 256}) {
+      for (std::size_t i = 0; i < distance + 3; ++i) out += static_cast<char>(random());
+      for (std::size_t i = 0; i < length; ++i) out += out[out.size() - distance];
+    }
+  return out;
+}
+
 // The files every archive holds, with names of each kind a Japanese user has.
 void makeSourceTree(const std::filesystem::path& root) {
   writeFile(root / "text.txt", text(300'000));
   writeFile(root / "program.bin", binary(200'000));
   writeFile(root / "noise.dat", noise(70'000, 11));
+  writeFile(root / "repeats.bin", repeats());
   writeFile(root / "empty", "");
   writeFile(root / "表" / "ソ.txt", text(5'000));
   writeFile(root / "ﾃｽﾄ" / "能力" / "十.bin", binary(20'000));
@@ -77,7 +91,7 @@ TEST_P(JlhaRoundTrip, ExtractsExactlyTheArchivedFiles) {
   const auto source = scratch.path() / "source";
   makeSourceTree(source);
   const std::string command = std::string("LANG=C.UTF-8 jlha a") + std::to_string(variant.level) + variant.option +
-                              "y ../test.lzh text.txt program.bin noise.dat empty 表 ﾃｽﾄ 空のフォルダ";
+                              "y ../test.lzh text.txt program.bin noise.dat repeats.bin empty 表 ﾃｽﾄ 空のフォルダ";
   ASSERT_TRUE(testing_support::runIn(source.string(), command, scratch / "jlha.log")) << readFile(scratch / "jlha.log");
   const std::string archive = scratch / "test.lzh";
 
