@@ -12,6 +12,10 @@
 #include <cstring>
 #include <memory>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define INFLATE_BMI2
+#endif
+
 namespace zip {
 namespace {
 
@@ -26,15 +30,17 @@ constexpr std::size_t kFlushAt = kMaxWindow + kBlock;
 // wide copies write beyond a match's end.
 constexpr std::size_t kBufferSize = kFlushAt + 3 + kLongestMatch + 64;
 
-// A table entry: bits 0-5 the bits it takes, its code's and the extra bits after it
-// (a sub-table pointer: the root bits), 6-9 its code's own bits (a pointer: the
+// A table entry: bits 0-7 the bits it takes, its code's and the extra bits after it
+// (a sub-table pointer: the root bits), 8-11 its code's own bits (a pointer: the
 // sub-table's index bits), 16-31 the literal, base or sub-table offset. Taking a
-// length or distance is then one shift and one mask, and as a shift by the whole
-// entry's low six bits is what x86 does anyway, dropping a code needs no mask.
-constexpr std::uint32_t kLiteral = 1u << 10;
-constexpr std::uint32_t kEndOfBlock = 1u << 11;
-constexpr std::uint32_t kSubTable = 1u << 12;
-constexpr std::uint32_t kInvalid = 1u << 13;
+// length or distance is then one shift and one mask; as the bits taken fill the
+// low byte alone, the decoder subtracts the whole entry from its bit count and
+// reads the count's low byte, and as a shift by the entry's low six bits is what
+// x86 does anyway, dropping a code needs no mask either.
+constexpr std::uint32_t kLiteral = 1u << 12;
+constexpr std::uint32_t kEndOfBlock = 1u << 13;
+constexpr std::uint32_t kSubTable = 1u << 14;
+constexpr std::uint32_t kInvalid = 1u << 15;
 
 constexpr unsigned kLiteralRoot = 11;
 constexpr unsigned kDistanceRoot = 8;
@@ -52,8 +58,8 @@ constexpr std::uint32_t entry(std::uint32_t value, unsigned extra, std::uint32_t
   return value << 16 | flags | extra;
 }
 
-constexpr std::uint32_t kTaken = 63;
-constexpr unsigned kCodeShift = 6;
+constexpr std::uint32_t kTaken = 0xFF;
+constexpr unsigned kCodeShift = 8;
 
 constexpr std::uint32_t withCode(std::uint32_t symbol, unsigned length) {
   return symbol + length + (length << kCodeShift);
@@ -115,9 +121,15 @@ enum class Incomplete { Refused, OneCodeAllowed, OneOrNoCodeAllowed };
 // from canonical code lengths. False for a set of lengths that is not a prefix code.
 bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const std::uint8_t* lengths,
                 unsigned count, const std::uint32_t* symbols, Incomplete incomplete) {
+  // Four tallies side by side: in one, runs of equal lengths would wait on each other's increments.
+  std::array<std::array<unsigned, kMaxCodeBits + 1>, 4> tallies{};
+  unsigned s = 0;
+  for (; s + 4 <= count; s += 4)
+    for (unsigned k = 0; k < 4; ++k) ++tallies[k][lengths[s + k]];
+  for (; s < count; ++s) ++tallies[0][lengths[s]];
   std::array<unsigned, kMaxCodeBits + 1> perLength{};
-  for (unsigned s = 0; s < count; ++s) ++perLength[lengths[s]];
-  perLength[0] = 0;
+  for (unsigned len = 1; len <= kMaxCodeBits; ++len)
+    perLength[len] = tallies[0][len] + tallies[1][len] + tallies[2][len] + tallies[3][len];
   int left = 1;
   unsigned codes = 0;
   for (unsigned len = 1; len <= kMaxCodeBits; ++len) {
@@ -134,10 +146,11 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
   // Symbols in canonical order (by length, then by value) with their codes.
   std::array<unsigned, kMaxCodeBits + 2> start{};
   for (unsigned len = 1; len <= kMaxCodeBits; ++len) start[len + 1] = start[len] + perLength[len];
-  std::array<std::uint16_t, 288> sorted{};
-  for (unsigned s = 0; s < count; ++s)
-    if (lengths[s]) sorted[start[lengths[s]]++] = static_cast<std::uint16_t>(s);
-  std::array<std::uint16_t, 288> code{};
+  // Only the first `codes` entries of these are ever written or read.
+  std::array<std::uint16_t, 288> sorted;
+  for (unsigned symbol = 0; symbol < count; ++symbol)
+    if (lengths[symbol]) sorted[start[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
+  std::array<std::uint16_t, 288> code;
   std::uint32_t next = 0;
   for (unsigned i = 0; i < codes; ++i) {
     if (i > 0) next = (next + 1) << (lengths[sorted[i]] - lengths[sorted[i - 1]]);
@@ -195,20 +208,28 @@ inline std::uint64_t load64(const std::uint8_t* p) {
 
 constexpr std::uint64_t lowBits(unsigned n) { return (std::uint64_t{1} << n) - 1; }
 
-// Tops the bit buffer up to at least 56 bits from eight bytes that are known to be there.
+// Tops the bit buffer up to at least 56 bits from eight bytes that are known to be
+// there. Only the count's low byte is read: the hot loop leaves other bits above it.
 inline void refillFast(const std::uint8_t*& next, std::uint64_t& bits, unsigned& count) {
-  bits |= load64(next) << count;
-  next += (63 - count) >> 3;
+  bits |= load64(next) << (count & 63);
+  next += 7 - (count >> 3 & 7);
   count |= 56;
 }
 
-// Most matches are short and far back: two wide copies without a loop or a
-// branch on the length cover them. May write up to 29 bytes past the match's end.
+// The input a round of the decoding loop may read: three refills of up to seven bytes, each loading eight.
+constexpr std::ptrdiff_t kRoundInput = 3 * 7 + 8;
+
+// Most matches are short and far back: three wide copies without a branch on the
+// length cover them (a loop on the length mispredicts often). May write up to 45
+// bytes past the match's end.
 inline std::uint8_t* copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
-  if (distance < 16 || length > 32) return archiver::copyMatch(out, distance, length);
+  if (distance < 16) return archiver::copyMatch(out, distance, length);
+  std::uint8_t* const end = out + length;
   std::memcpy(out, out - distance, 16);
   std::memcpy(out + 16, out + 16 - distance, 16);
-  return out + length;
+  std::memcpy(out + 32, out + 32 - distance, 16);
+  for (out += 48; out < end; out += 16) std::memcpy(out, out - distance, 16);
+  return end;
 }
 
 class Inflater {
@@ -417,22 +438,47 @@ class Inflater {
     buildCodes(lengths.data(), literalCount, distanceCount);
   }
 
-  // The hot loop keeps its state in locals that only inlined code touches: a
-  // local whose address reached an outlined call would live in memory.
+  // The hot loop, built twice: with BMI2, where taking a code's bits is one
+  // instruction and shifts take any register, for processors that have it, and
+  // for any x86-64.
   void codedBlock() {
+#ifdef INFLATE_BMI2
+    if (hasBmi2()) return codedBlockBmi2();
+#endif
+    decodeSymbols();
+  }
+
+#ifdef INFLATE_BMI2
+  static bool hasBmi2() {
+    static const bool yes = __builtin_cpu_supports("bmi2");
+    return yes;
+  }
+  __attribute__((target("bmi2"))) void codedBlockBmi2() { decodeSymbols(); }
+#endif
+
+  // The hot loop keeps its state in locals that only inlined code touches: a
+  // local whose address reached an outlined call would live in memory. Only the
+  // low byte of count is the number of bits held (see the table entries).
+  __attribute__((always_inline)) void decodeSymbols() {
     const std::uint32_t* const literals = literals_.data();
     const std::uint32_t* const distances = distances_.data();
-    const std::uint8_t* next = next_;
-    const std::uint8_t* end = end_;
-    std::uint64_t bits = bits_;
-    unsigned count = count_;
-    std::uint8_t* out = out_;
-    std::uint8_t* base = base_;
+    const std::uint8_t* next = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint64_t bits = 0;
+    unsigned count = 0;
+    std::uint8_t* out = nullptr;
+    std::uint8_t* base = nullptr;
+    // A round of the loop (up to three literals or a match) that starts before both
+    // of these is clear: there is input for its three refills and room for its output.
+    const std::uint8_t* roundsEnd = nullptr;
+    std::uint8_t* flushAt = nullptr;
+    bool clear = false;
+    std::uint32_t e = 0;
 
     const auto save = [&]() __attribute__((always_inline)) {
       next_ = next;
       bits_ = bits;
-      count_ = count;
+      count_ = count & kTaken;
       out_ = out;
     };
     const auto load = [&]() __attribute__((always_inline)) {
@@ -442,9 +488,13 @@ class Inflater {
       count = count_;
       out = out_;
       base = base_;
+      roundsEnd = end - std::min<std::ptrdiff_t>(end - next, kRoundInput);
+      flushAt = base + kFlushAt;
     };
+    load();
+    const auto held = [&]() __attribute__((always_inline)) { return count & kTaken; };
     const auto top = [&]() __attribute__((always_inline)) {
-      if (end - next >= 8) {
+      if (clear || end - next >= 8) {
         refillFast(next, bits, count);
       } else {
         save();
@@ -452,44 +502,47 @@ class Inflater {
         load();
       }
     };
-    const auto drop = [&](unsigned n) __attribute__((always_inline)) {
-      bits >>= n;
+    // Drops n bits, or an entry's bits: the entry's flags and value land above the count's low byte.
+    const auto drop = [&](std::uint32_t n) __attribute__((always_inline)) {
+      bits >>= n & 63;
       count -= n;
     };
-    const auto fail = [&](unsigned dropped) __attribute__((always_inline)) {
+    const auto fail = [&](std::uint32_t dropped) __attribute__((always_inline)) {
       drop(dropped);
       save();
       throw Failure{StreamStatus::Corrupt};
     };
     // The entry of a longer code, in the sub-table a root entry points to.
-    const auto follow = [&](const std::uint32_t* table, std::uint32_t e, unsigned root) __attribute__((always_inline)) {
-      drop(root);
-      return table[(e >> 16) + (bits & lowBits(e >> kCodeShift & 15))];
-    };
+    const auto follow = [&](const std::uint32_t* table, std::uint32_t entry, unsigned root)
+                            __attribute__((always_inline)) {
+                              drop(root);
+                              return table[(entry >> 16) + (bits & lowBits(entry >> kCodeShift & 15))];
+                            };
     const auto lookup = [&](const std::uint32_t* table, unsigned root) __attribute__((always_inline)) {
-      const std::uint32_t e = table[bits & lowBits(root)];
-      return e & kSubTable ? follow(table, e, root) : e;
+      const std::uint32_t entry = table[bits & lowBits(root)];
+      return entry & kSubTable ? follow(table, entry, root) : entry;
     };
     // The entry's base plus the extra bits after its code, both dropped.
-    const auto valueOf = [&](std::uint32_t e) __attribute__((always_inline)) {
-      const unsigned used = e & kTaken;
-      const std::size_t value = (e >> 16) + ((bits & lowBits(used)) >> (e >> kCodeShift & 15));
-      drop(used);
+    const auto valueOf = [&](std::uint32_t entry) __attribute__((always_inline)) {
+      const std::size_t value = (entry >> 16) + ((bits & lowBits(entry & kTaken)) >> (entry >> kCodeShift & 15));
+      drop(entry);
       return value;
     };
-    const auto literal = [&](std::uint32_t e) __attribute__((always_inline)) {
-      drop(e & kTaken);
+    const auto literal = [&]() __attribute__((always_inline)) {
+      drop(e);
       *out++ = static_cast<std::uint8_t>(e >> 16);
     };
 
     // The root entry of the next code is looked up as soon as the bits before it
     // are dropped, before the refill that follows: a refill only adds bits above
     // the 15 a lookup may need, so it never waits on the table.
-    const auto rootEntry = [&]() __attribute__((always_inline)) { return literals[bits & lowBits(kLiteralRoot)]; };
+    const auto rootEntry = [&]() __attribute__((always_inline)) { e = literals[bits & lowBits(kLiteralRoot)]; };
     top();
-    std::uint32_t e = rootEntry();
+    rootEntry();
+    // Each round decodes up to three literals or one match.
     for (;;) {
-      if (out >= base + kFlushAt) {
+      clear = next < roundsEnd && out < flushAt;
+      if (!clear && out >= flushAt) {
         save();
         wrap();
         load();
@@ -499,14 +552,14 @@ class Inflater {
       // bits a refill leaves for the next lookup.
       top();
       if (e & kLiteral) {
-        literal(e);
-        e = rootEntry();
+        literal();
+        rootEntry();
         if (e & kLiteral) {
-          literal(e);
-          e = rootEntry();
+          literal();
+          rootEntry();
           if (e & kLiteral) {
-            literal(e);
-            e = rootEntry();
+            literal();
+            rootEntry();
             continue;
           }
         }
@@ -514,24 +567,24 @@ class Inflater {
       if (e & kSubTable) {
         e = follow(literals, e, kLiteralRoot);
         if (e & kLiteral) {
-          literal(e);
-          e = rootEntry();
+          literal();
+          rootEntry();
           continue;
         }
       }
       if (e & (kEndOfBlock | kInvalid)) {
-        if (e & kInvalid) fail(e & kTaken);
-        drop(e & kTaken);
+        if (e & kInvalid) fail(e);
+        drop(e);
         break;
       }
       // Each lookup comes before the refill, with the 15 bits it may need already there.
-      if (count < kLongestLengthCode + kMaxCodeBits) top();
+      if (held() < kLongestLengthCode + kMaxCodeBits) top();
       const std::size_t length = valueOf(e);
       e = lookup(distances, kDistanceRoot);
-      if (count < kLongestDistanceCode + kMaxCodeBits) top();
-      if (e & kInvalid) fail(e & kTaken);
+      if (held() < kLongestDistanceCode + kMaxCodeBits) top();
+      if (e & kInvalid) fail(e);
       const std::size_t distance = valueOf(e);
-      e = rootEntry();
+      rootEntry();
       if (distance > static_cast<std::size_t>(out - base)) fail(0);
       out = copyMatch(out, distance, length);
     }
