@@ -143,13 +143,14 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
     const bool none = codes == 0 && incomplete == Incomplete::OneOrNoCodeAllowed;
     if (!lone && !none) return false;
   }
-  // Symbols in canonical order (by length, then by value) with their codes.
-  std::array<unsigned, kMaxCodeBits + 2> start{};
-  for (unsigned len = 1; len <= kMaxCodeBits; ++len) start[len + 1] = start[len] + perLength[len];
-  // Only the first `codes` entries of these are ever written or read.
+  // Symbols in canonical order (by length, then by value) with their codes. The
+  // unused ones go after them, so that placing a symbol takes no branch; only the
+  // first `codes` entries are read.
+  std::array<unsigned, kMaxCodeBits + 1> start{};
+  start[0] = codes;
+  for (unsigned len = 1; len < kMaxCodeBits; ++len) start[len + 1] = start[len] + perLength[len];
   std::array<std::uint16_t, 288> sorted;
-  for (unsigned symbol = 0; symbol < count; ++symbol)
-    if (lengths[symbol]) sorted[start[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
+  for (unsigned symbol = 0; symbol < count; ++symbol) sorted[start[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
   std::array<std::uint16_t, 288> code;
   std::uint32_t next = 0;
   for (unsigned i = 0; i < codes; ++i) {
@@ -460,8 +461,7 @@ class Inflater {
   // local whose address reached an outlined call would live in memory. Only the
   // low byte of count is the number of bits held (see the table entries).
   __attribute__((always_inline)) void decodeSymbols() {
-    const std::uint32_t* const literals = literals_.data();
-    const std::uint32_t* const distances = distances_.data();
+    // The tables are reached through this, at fixed offsets: pointers of their own would take registers the loop needs.
     const std::uint8_t* next = nullptr;
     const std::uint8_t* end = nullptr;
     std::uint64_t bits = 0;
@@ -536,7 +536,7 @@ class Inflater {
     // The root entry of the next code is looked up as soon as the bits before it
     // are dropped, before the refill that follows: a refill only adds bits above
     // the 15 a lookup may need, so it never waits on the table.
-    const auto rootEntry = [&]() __attribute__((always_inline)) { e = literals[bits & lowBits(kLiteralRoot)]; };
+    const auto rootEntry = [&]() __attribute__((always_inline)) { e = literals_[bits & lowBits(kLiteralRoot)]; };
     top();
     rootEntry();
     // Each round decodes up to three literals or one match.
@@ -565,7 +565,7 @@ class Inflater {
         }
       }
       if (e & kSubTable) {
-        e = follow(literals, e, kLiteralRoot);
+        e = follow(literals_.data(), e, kLiteralRoot);
         if (e & kLiteral) {
           literal();
           rootEntry();
@@ -580,7 +580,7 @@ class Inflater {
       // Each lookup comes before the refill, with the 15 bits it may need already there.
       if (held() < kLongestLengthCode + kMaxCodeBits) top();
       const std::size_t length = valueOf(e);
-      e = lookup(distances, kDistanceRoot);
+      e = lookup(distances_.data(), kDistanceRoot);
       if (held() < kLongestDistanceCode + kMaxCodeBits) top();
       if (e & kInvalid) fail(e);
       const std::size_t distance = valueOf(e);
