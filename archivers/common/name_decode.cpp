@@ -1,5 +1,6 @@
 #include "name_decode.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "shift_jis.h"
@@ -50,9 +51,15 @@ std::string repairUtf8(std::string_view raw) {
   return out;
 }
 
+bool isAscii(std::string_view raw) {
+  return std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<std::uint8_t>(c) < 0x80; });
+}
+
 }  // namespace
 
+// Both encodings keep ASCII as it is (code page 932 too: its 0x5C is the backslash), and most names are ASCII.
 std::string decodeName(std::string_view raw, NameEncoding encoding) {
+  if (isAscii(raw)) return std::string(raw);
   return encoding == NameEncoding::Utf8 ? repairUtf8(raw) : detail::shiftJisToUtf8(raw);
 }
 

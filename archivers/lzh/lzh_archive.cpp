@@ -186,7 +186,12 @@ class MembersAhead {
   void reach(std::size_t index) {
     run_.passTo(index);
     MemberHeader header;
-    while (run_.room() > 0 && look_.nextMember(header)) {
+    // Once the look-ahead has passed the last member, asking again would read the end for every member.
+    while (!lookedThrough_ && run_.room() > 0) {
+      if (!look_.nextMember(header)) {
+        lookedThrough_ = true;
+        break;
+      }
       const std::size_t at = next_++;
       if (at <= index || !worthDecodingAhead(header)) continue;
       run_.submit(at, header.originalSize,
@@ -226,6 +231,7 @@ class MembersAhead {
   }
 
   ArchiveReader look_;
+  bool lookedThrough_ = false;
   archiver::RunAhead run_;
   std::size_t next_ = 0;
 };

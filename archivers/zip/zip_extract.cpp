@@ -184,8 +184,7 @@ MemberOutcome placeMember(Extraction& run, const Entry& entry, const std::string
   return {};
 }
 
-MemberOutcome extractMember(Extraction& run, const Entry& entry) {
-  const std::string name = memberName(entry);
+MemberOutcome extractMember(Extraction& run, const Entry& entry, const std::string& name) {
   MemberOutcome outcome = placeMember(run, entry, name);
   outcome.name = name;
   return outcome;
@@ -247,11 +246,12 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
                  totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
     ahead.reach(run.index);
-    if (!callbacks.progress(memberName(entry), run.done, run.total)) {
+    const std::string name = memberName(entry);
+    if (!callbacks.progress(name, run.done, run.total)) {
       run.cancelled = true;
       break;
     }
-    report.members.push_back(extractMember(run, entry));
+    report.members.push_back(extractMember(run, entry, name));
     if (run.cancelled) break;
     run.done += entry.size;
     ++run.index;

@@ -19,6 +19,15 @@ TEST(DecodeName, ShiftJisBecomesUtf8) {
   for (const auto& [raw, expected] : cases) EXPECT_EQ(decodeName(raw, NameEncoding::ShiftJis), expected) << expected;
 }
 
+// Code page 932 keeps the whole ASCII range, unlike plain Shift_JIS (0x5C yen sign, 0x7E overline).
+TEST(DecodeName, AsciiStaysAsItIsInBothEncodings) {
+  const std::string cases[] = {"a\\b~c.txt", "x\x7fy", std::string("nul\0in", 6), "#$%&'()+,;=@[]^`{}"};
+  for (const auto& raw : cases) {
+    EXPECT_EQ(decodeName(raw, NameEncoding::ShiftJis), raw) << raw;
+    EXPECT_EQ(decodeName(raw, NameEncoding::Utf8), raw) << raw;
+  }
+}
+
 TEST(DecodeName, BytesThatDoNotDecodeBecomeReplacementCharacters) {
   EXPECT_EQ(decodeName("a\x80" "b", NameEncoding::ShiftJis), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(decodeName("ab\x95", NameEncoding::ShiftJis), "ab\xEF\xBF\xBD");  // lead byte at the end
