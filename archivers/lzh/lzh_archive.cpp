@@ -1,7 +1,10 @@
 #include "lzh_archive.h"
 
+#include <optional>
+
 #include "common/crc16.h"
 #include "common/destination.h"
+#include "common/batch_ahead.h"
 #include "common/run_ahead.h"
 #include "decoders.h"
 #include "macbinary.h"
@@ -173,44 +176,54 @@ class ArchiveProgress : public archiver::ExtractCallbacks {
   std::uint64_t before_ = 0;
 };
 
-// Decodes later members on other threads while the members are walked in order;
-// each worker reads the archive through a file of its own.
+// Decodes later members on other threads while the members are walked in order:
+// large ones each on its own, small ones in batches; each worker reads the
+// archive through a file of its own.
 class MembersAhead {
  public:
   MembersAhead(const std::string& archivePath, archiver::Destination& destination, unsigned threads)
-      : look_(archivePath),
-        run_(destination, threads, [archivePath] { return std::make_unique<Worker>(archivePath); }) {}
+      : look_(archivePath), run_(destination, threads, workerFor(archivePath)), batches_(destination, threads, workerFor(archivePath)) {}
 
   // Queues the members after index as far as there is room; drops those before it.
   // The member at hand, when not queued yet, is the caller's to decode.
   void reach(std::size_t index) {
     run_.passTo(index);
-    MemberHeader header;
+    batches_.passTo(index);
     // Once the look-ahead has passed the last member, asking again would read the end for every member.
-    while (!lookedThrough_ && run_.room() > 0) {
-      if (!look_.nextMember(header)) {
+    while (!lookedThrough_ && (waiting_ || run_.room() > 0 || batches_.room())) {
+      if (!waiting_ && !look_.nextMember(waiting_.emplace())) {
+        waiting_.reset();
         lookedThrough_ = true;
         break;
       }
+      const bool wanted = next_ > index && worthDecodingAhead(*waiting_);
+      if (wanted && (large(*waiting_) ? run_.room() == 0 : !batches_.room())) break;
+      const MemberHeader header = std::move(*waiting_);
+      waiting_.reset();
       const std::size_t at = next_++;
-      if (at <= index || !worthDecodingAhead(header)) continue;
-      run_.submit(at, header.originalSize,
-                  [header, offset = look_.dataOffset()](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
-                    ArchiveReader& reader = static_cast<Worker&>(worker).reader;
-                    if (!reader.usable()) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
-                    const Decoded decoded = reader.decodeAt(header, offset, sink, nullptr);
-                    return archiver::AheadOutcome{decoded.status, decoded.reason};
-                  });
+      if (!wanted) continue;
+      archiver::AheadJob job = [header, offset = look_.dataOffset()](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
+        ArchiveReader& reader = static_cast<Worker&>(worker).reader;
+        if (!reader.usable()) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
+        const Decoded decoded = reader.decodeAt(header, offset, sink, nullptr);
+        return archiver::AheadOutcome{decoded.status, decoded.reason};
+      };
+      if (large(header))
+        run_.submit(at, header.originalSize, std::move(job));
+      else
+        batches_.submit(at, header.originalSize, std::move(job));
     }
   }
 
   // The member's data into file when a worker has it (or is at it); nothing otherwise.
   std::optional<Decoded> take(std::size_t index, const MemberHeader& header, archiver::MemberFile& file,
                               archiver::ExtractCallbacks& callbacks) {
-    if (!run_.queued(index)) return std::nullopt;
-    auto taken = run_.take(index, [&](std::uint64_t produced) {
+    const bool batched = batches_.queued(index);
+    if (!batched && !run_.queued(index)) return std::nullopt;
+    const auto progress = [&](std::uint64_t produced) {
       return callbacks.progress(header.name, produced, header.originalSize);
-    });
+    };
+    auto taken = batched ? batches_.take(index, progress) : run_.take(index, progress);
     if (taken.cancelled) return Decoded{MemberStatus::Skipped, "中止しました (cancelled)", true};
     if (taken.outcome.retry) return std::nullopt;
     if (taken.data) file.take(*taken.data);
@@ -223,16 +236,24 @@ class MembersAhead {
     ArchiveReader reader;
   };
 
-  // Large members the walk would decode; the others are settled without their data.
+  static std::function<std::unique_ptr<archiver::AheadWorker>()> workerFor(const std::string& archivePath) {
+    return [archivePath] { return std::make_unique<Worker>(archivePath); };
+  }
+
+  static bool large(const MemberHeader& header) { return header.originalSize >= archiver::kSmallestAhead; }
+
+  // Members with data the walk would decode; the others are settled without their data.
   static bool worthDecodingAhead(const MemberHeader& header) {
     std::string ignored;
-    return header.originalSize >= archiver::kSmallestAhead && !header.isDirectory && !header.isSymlink && findMethod(header.method, header.lharkMarked()) &&
-           archiver::safeMemberPath(header.name, ignored);
+    return header.originalSize > 0 && !header.isDirectory && !header.isSymlink &&
+           findMethod(header.method, header.lharkMarked()) && archiver::safeMemberPath(header.name, ignored);
   }
 
   ArchiveReader look_;
+  std::optional<MemberHeader> waiting_;  // read, but there was no room for it
   bool lookedThrough_ = false;
   archiver::RunAhead run_;
+  archiver::BatchAhead batches_;
   std::size_t next_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "common/destination.h"
+#include "common/batch_ahead.h"
 #include "common/run_ahead.h"
 #include "member_data.h"
 #include "member_name.h"
@@ -66,34 +67,46 @@ std::uint64_t totalSize(const Directory& directory) {
   return total;
 }
 
-// Decodes later members on other threads while the members are walked in order;
-// each worker reads the archive through a file of its own.
+// Decodes later members on other threads while the members are walked in order:
+// large ones each on its own, small ones in batches; each worker reads the
+// archive through a file of its own.
 class MembersAhead {
  public:
   MembersAhead(const std::string& archivePath, const std::vector<Entry>& entries, archiver::Destination& destination,
                unsigned threads)
-      : entries_(entries), run_(destination, threads, [archivePath] { return std::make_unique<Worker>(archivePath); }) {}
+      : entries_(entries),
+        run_(destination, threads, workerFor(archivePath)),
+        batches_(destination, threads, workerFor(archivePath)) {}
 
   // Queues the members after index as far as there is room; drops those before it.
   // The member at hand, when not queued yet, is the caller's to decode.
   void reach(std::size_t index) {
     run_.passTo(index);
-    for (next_ = std::max(next_, index + 1); next_ < entries_.size() && run_.room() > 0; ++next_) {
+    batches_.passTo(index);
+    for (next_ = std::max(next_, index + 1); next_ < entries_.size(); ++next_) {
       const Entry& entry = entries_[next_];
+      const bool large = entry.size >= archiver::kSmallestAhead;
+      if (large ? run_.room() == 0 : !batches_.room()) break;
       if (!worthDecodingAhead(entry)) continue;
-      run_.submit(next_, entry.size, [&entry](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
+      archiver::AheadJob job = [&entry](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
         auto& own = static_cast<Worker&>(worker);
         if (!own.data) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
         const MemberResult result = decodeMember(*own.data, entry, sink);
         return archiver::AheadOutcome{result.status, result.reason};
-      });
+      };
+      if (large)
+        run_.submit(next_, entry.size, std::move(job));
+      else
+        batches_.submit(next_, entry.size, std::move(job));
     }
   }
 
   // The member's data into file when a worker has it (or is at it); nothing otherwise.
   std::optional<MemberResult> take(std::size_t index, archiver::MemberFile& file, const MemberProgress& progress) {
-    if (!run_.queued(index)) return std::nullopt;
-    auto taken = run_.take(index, progress);
+    const bool batched = batches_.queued(index);
+    if (!batched && !run_.queued(index)) return std::nullopt;
+    // A small member tells no progress while it decodes (it is under the step), so none comes here either.
+    auto taken = batched ? batches_.take(index, [](std::uint64_t) { return true; }) : run_.take(index, progress);
     if (taken.cancelled) return MemberResult{MemberStatus::Skipped, "cancelled / 中止"};
     if (taken.outcome.retry) return std::nullopt;
     if (taken.data) file.take(*taken.data);
@@ -110,9 +123,13 @@ class MembersAhead {
     std::unique_ptr<FileSource> data;  // none when the file would not open: the caller decodes
   };
 
-  // Large plain file members with safe names: the others are settled without decoding or need a password first.
+  static std::function<std::unique_ptr<archiver::AheadWorker>()> workerFor(const std::string& archivePath) {
+    return [archivePath] { return std::make_unique<Worker>(archivePath); };
+  }
+
+  // Plain file members with data and safe names: the others are settled without decoding or need a password first.
   static bool worthDecodingAhead(const Entry& entry) {
-    if (entry.size < archiver::kSmallestAhead) return false;
+    if (entry.size == 0) return false;
     const std::string name = memberName(entry);
     std::string ignored;
     return !isFolder(entry, name) && !entry.encrypted() && !refusal(entry) && archiver::safeMemberPath(name, ignored);
@@ -120,6 +137,7 @@ class MembersAhead {
 
   const std::vector<Entry>& entries_;
   archiver::RunAhead run_;
+  archiver::BatchAhead batches_;
   std::size_t next_ = 0;
 };
 

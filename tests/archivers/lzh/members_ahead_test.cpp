@@ -70,3 +70,13 @@ TEST(MembersAhead, AMemberCutShortFailsInItsPlaceAndLeavesNothing) {
     EXPECT_EQ(testing_support::readFile(out / "big1.bin"), noise(2 << 20, 5));
   }
 }
+
+TEST(MembersAhead, ManySmallMembersComeOutAsOnOneThread) {
+  std::vector<std::string> members;
+  for (const auto& small : testing_support::manySmallMembers()) {
+    Member member{small.name, small.content};
+    if (small.badCrc) member.crc = 0x1234;
+    members.push_back(level2(member));
+  }
+  testing_support::checkManySmallMembers(archive(members), extract);
+}

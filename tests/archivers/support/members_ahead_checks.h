@@ -4,6 +4,7 @@
 // thread, and nothing of a member that was not kept stays behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -123,6 +124,79 @@ inline void checkQuestionWhileDecodingAhead(const std::string& archive, const Ex
     if (!c.cancelled) {
       EXPECT_EQ(readFile(out / "third.bin"), thirdMemberAhead());
     }
+  }
+}
+
+// A run of small members, more than a batch handed to another thread at once:
+// every third in sub/, and m77.txt's CRC is wrong.
+struct SmallMember {
+  std::string name;
+  std::string content;
+  bool badCrc = false;
+};
+
+inline std::vector<SmallMember> manySmallMembers() {
+  std::vector<SmallMember> members;
+  for (int i = 0; i < 150; ++i) {
+    const std::string name = std::string(i % 3 == 0 ? "sub/" : "") + "m" + std::to_string(i) + ".txt";
+    members.push_back({name, noise(static_cast<std::size_t>(40 + 29 * i), 100 + i), i == 77});
+  }
+  return members;
+}
+
+// The members of manySmallMembers() before number end that a run keeps: all but the bad one.
+inline std::vector<std::string> smallMembersKept(int end) {
+  const auto members = manySmallMembers();
+  std::vector<std::string> tree{"sub/"};
+  for (int i = 0; i < end; ++i)
+    if (!members[static_cast<std::size_t>(i)].badCrc) tree.push_back(members[static_cast<std::size_t>(i)].name);
+  std::sort(tree.begin(), tree.end());
+  return tree;
+}
+
+// Decoded ahead in batches, many small members give the same questions,
+// progress, outcomes and files as on one thread; Cancel at a question in the
+// middle keeps only the members before it, and nothing decoded after it.
+inline void checkManySmallMembers(const std::string& archive, const ExtractInto& extract) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "in", archive);
+  const auto members = manySmallMembers();
+  std::vector<std::vector<std::string>> seen;
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(threads);
+    const auto out = scratch.path() / ("out" + std::to_string(threads));
+    writeFile(out / "m40.txt", "old");
+    writeFile(out / "sub/m99.txt", "old");
+    RecordingCallbacks callbacks(threads, {archiver::OverwriteAnswer::Skip, archiver::OverwriteAnswer::Overwrite});
+    const auto report = extract(scratch.path() / "in", out, callbacks);
+    EXPECT_FALSE(report.cancelled);
+    EXPECT_EQ(callbacks.asked, (std::vector<std::string>{"m40.txt", "sub/m99.txt"}));
+    ASSERT_EQ(report.members.size(), members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const auto expected = i == 40 ? archiver::MemberStatus::Skipped
+                            : i == 77 ? archiver::MemberStatus::CrcMismatch
+                                      : archiver::MemberStatus::Ok;
+      EXPECT_EQ(report.members[i].status, expected) << members[i].name;
+      if (i != 40 && i != 77) {
+        EXPECT_EQ(readFile(out / members[i].name), members[i].content) << members[i].name;
+      }
+    }
+    EXPECT_EQ(readFile(out / "m40.txt"), "old");
+    EXPECT_EQ(treeOf(out), smallMembersKept(150));
+    seen.push_back(callbacks.seen);
+  }
+  for (const auto& names : seen) EXPECT_EQ(names, seen[0]);
+
+  for (const unsigned threads : {1u, 2u}) {
+    SCOPED_TRACE(threads);
+    const auto out = scratch.path() / ("cancel" + std::to_string(threads));
+    writeFile(out / "m61.txt", "old");
+    RecordingCallbacks callbacks(threads, {archiver::OverwriteAnswer::Cancel});
+    const auto report = extract(scratch.path() / "in", out, callbacks);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(report.members.size(), 62u);
+    EXPECT_EQ(readFile(out / "m61.txt"), "old");
+    EXPECT_EQ(treeOf(out), smallMembersKept(62));
   }
 }
 

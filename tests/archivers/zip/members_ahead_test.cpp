@@ -48,3 +48,13 @@ TEST(ZipMembersAhead, ALaterMemberDecodesWhileAQuestionWaits) {
                           {.name = "third.bin", .content = testing_support::thirdMemberAhead(), .method = 8}}),
       extract);
 }
+
+TEST(ZipMembersAhead, ManySmallMembersComeOutAsOnOneThread) {
+  std::vector<zip_testing::Member> members;
+  for (const auto& small : testing_support::manySmallMembers()) {
+    zip_testing::Member member{.name = small.name, .content = small.content, .method = 8};
+    if (small.badCrc) member.crc = 0x1234;
+    members.push_back(member);
+  }
+  testing_support::checkManySmallMembers(zip_testing::build(members), extract);
+}
