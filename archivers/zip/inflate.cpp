@@ -46,8 +46,9 @@ constexpr unsigned kLiteralRoot = 11;
 constexpr unsigned kDistanceRoot = 8;
 constexpr unsigned kCodeLengthRoot = 7;
 constexpr unsigned kMaxCodeBits = 15;
-// The most bits a length (Deflate64: 16 extra bits) and a distance take with their extra bits.
-constexpr unsigned kLongestLengthCode = kMaxCodeBits + 16;
+// The most bits a length (Deflate: 5 extra bits, Deflate64: 16) and a distance take with their extra bits.
+constexpr unsigned kLongestLengthCode = kMaxCodeBits + 5;
+constexpr unsigned kLongestLength64Code = kMaxCodeBits + 16;
 constexpr unsigned kLongestDistanceCode = kMaxCodeBits + 14;
 // A sub-table never needs more than 2^(15 - root) entries, and each one holds a longer code.
 constexpr std::size_t kLiteralTableSize = (std::size_t{1} << kLiteralRoot) + 288 * (1u << (kMaxCodeBits - kLiteralRoot));
@@ -257,6 +258,7 @@ class Inflater {
     count_ = 0;
     sink_ = &sink;
     window_ = variant == Variant::Deflate64 ? kMaxWindow : kMaxWindow / 2;
+    lengthAndDistanceCode_ = (variant == Variant::Deflate64 ? kLongestLength64Code : kLongestLengthCode) + kMaxCodeBits;
     symbols_ = &symbolsFor(variant);
     fixedBuilt_ = false;
     current_ = 0;
@@ -577,11 +579,14 @@ class Inflater {
         drop(e);
         break;
       }
-      // Each lookup comes before the refill, with the 15 bits it may need already there.
-      if (held() < kLongestLengthCode + kMaxCodeBits) top();
+      // Each lookup comes before the refill, with the bits it may need already there:
+      // the length and the distance code, then the distance and the next root code.
+      // A clear round refills for the distance without asking: whether it must is
+      // a branch that mispredicts often.
+      if (held() < lengthAndDistanceCode_) top();
       const std::size_t length = valueOf(e);
       e = lookup(distances_.data(), kDistanceRoot);
-      if (held() < kLongestDistanceCode + kMaxCodeBits) top();
+      if (clear || held() < kLongestDistanceCode + kLiteralRoot) top();
       if (e & kInvalid) fail(e);
       const std::size_t distance = valueOf(e);
       rootEntry();
@@ -602,6 +607,7 @@ class Inflater {
 
   const BlockSink* sink_ = nullptr;
   std::size_t window_ = 0;
+  unsigned lengthAndDistanceCode_ = 0;  // the most bits a length and the distance code after it take
   std::unique_ptr<std::uint8_t[]> buffers_[2];
   int current_ = 0;
   std::uint8_t* base_ = nullptr;
