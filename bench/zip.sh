@@ -50,12 +50,15 @@ for set in text programs small; do
   echo "$set.zip $("$ceiling" --ours "$work/$set.zip")"
 done
 
-# Ratio: our time on one thread over ours on every core (printing always takes one).
-echo "three members on every core against one thread:"
+# Ratio: the faster of ours on one thread (--threads 1: the CRC and the writes on the
+# caller's thread too) and ours as by default but held to one core, over ours on every core.
+# Printing decodes on one thread; only its CRC and writes go beside it.
+echo "three members on every core against one thread and against one core:"
 make_three "$work/data"
 pack three
 python3 "$root/bench/compare.py" --rounds "$rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
-  --peer one-thread "$ours --threads 1 {archive} ." "$ours --threads 1 -p {archive}" "$work/three.zip"
+  --peer one-thread "$ours --threads 1 {archive} ." "$ours --threads 1 -p {archive}" \
+  --peer one-core "taskset -c 0 $ours {archive} ." "taskset -c 0 $ours -p {archive}" "$work/three.zip"
 
 echo "peak memory on ${huge_mb} MiB:"
 make_huge "$work/data" "$huge_mb"

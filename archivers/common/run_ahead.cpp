@@ -44,7 +44,7 @@ constexpr std::uint64_t kProgressStep = 1 << 20;
 
 unsigned decodeThreads(unsigned requested) {
   if (requested > 0) return requested;
-  return std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
 }
 
 RunAhead::RunAhead(Destination& destination, unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker)

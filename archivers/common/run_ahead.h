@@ -79,7 +79,12 @@ class RunAhead {
 // Smaller members are decoded on the caller's thread: handing them over would cost more than it saves.
 inline constexpr std::uint64_t kSmallestAhead = 128 * 1024;
 
-// The threads an extraction may use: requested, or as many as the processor has when 0.
+// Every thread keeps up to two members waiting decoded (up to 1 MiB each in memory) besides
+// its own buffers: on a processor with more cores than this, an extraction takes this many.
+inline constexpr unsigned kMostThreads = 8;
+
+// The threads an extraction may use: requested, or as many as the processor has (at most
+// kMostThreads) when 0. With one, everything stays on the caller's thread.
 unsigned decodeThreads(unsigned requested);
 
 }  // namespace archiver

@@ -141,6 +141,9 @@ class MembersAhead {
   std::size_t next_ = 0;
 };
 
+// Asked for one thread, the extraction keeps to it: the CRC and the writes stay on the caller's thread too.
+BackgroundWriter* writerBeside(BackgroundWriter& writer, unsigned threads) { return threads > 1 ? &writer : nullptr; }
+
 // One extraction's state, shared by its members.
 struct Extraction {
   Source& data;
@@ -148,7 +151,7 @@ struct Extraction {
   archiver::ExtractCallbacks& callbacks;
   MembersAhead& ahead;
   PasswordSession passwords;
-  BackgroundWriter behind;
+  BackgroundWriter* behind;  // none when the extraction keeps to one thread
   std::size_t index = 0;   // of the member at hand
   std::uint64_t done = 0;  // bytes of the members before this one
   std::uint64_t total = 0;
@@ -176,7 +179,7 @@ MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::Mem
   };
   const auto decodedAhead = run.ahead.take(run.index, *created.file, progress);
   const MemberResult result = decodedAhead ? *decodedAhead
-                                           : decodeMember(run.data, entry, *created.file, &run.behind, &progress,
+                                           : decodeMember(run.data, entry, *created.file, run.behind, &progress,
                                                           unlocked.cipher.get());
   if (result.status == MemberStatus::Skipped) run.cancelled = true;
   if (result.status == MemberStatus::WriteFailed)
@@ -258,10 +261,11 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.fail(archiver::ArchiveFailure::Destination, destination.error());
     return report;
   }
-  MembersAhead ahead(archivePath, archive->directory.entries, destination,
-                     archiver::decodeThreads(callbacks.threads()));
-  Extraction run{archive->data, destination, callbacks, ahead, PasswordSession(callbacks), {}, 0, 0,
-                 totalSize(archive->directory), false};
+  const unsigned threads = archiver::decodeThreads(callbacks.threads());
+  MembersAhead ahead(archivePath, archive->directory.entries, destination, threads);
+  BackgroundWriter writer;
+  Extraction run{archive->data, destination, callbacks, ahead, PasswordSession(callbacks), writerBeside(writer, threads),
+                 0, 0, totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
     ahead.reach(run.index);
     const std::string name = memberName(entry);
@@ -298,7 +302,8 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   const auto archive = openArchive(archivePath, report);
   if (!archive) return report;
   CoalescingSink coalesced(out);
-  BackgroundWriter behind;
+  BackgroundWriter writer;
+  BackgroundWriter* behind = writerBeside(writer, archiver::decodeThreads(callbacks.threads()));
   PasswordSession passwords(callbacks);
   Source& data = archive->data;
   for (const Entry& entry : archive->directory.entries) {
@@ -316,7 +321,7 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
         continue;
       }
     }
-    const MemberResult result = decodeMember(data, entry, coalesced, &behind, nullptr, unlocked.cipher.get());
+    const MemberResult result = decodeMember(data, entry, coalesced, behind, nullptr, unlocked.cipher.get());
     report.members.push_back({name, result.status, result.reason});
   }
   reportBrokenOff(archive->directory, report);
