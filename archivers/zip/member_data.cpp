@@ -43,7 +43,7 @@ class CheckedOutput {
  public:
   CheckedOutput(OutputEnds ends, archiver::ByteSink& sink, BackgroundWriter* behind, const MemberProgress* progress)
       : limit_(ends.declared), ceiling_(ends.ceiling), sink_(sink), behind_(behind), progress_(progress) {
-    if (behind_) behind_->start(sink_);
+    if (behind_) behind_->start(sink_, crc32Of);
   }
   ~CheckedOutput() { settle(); }
   CheckedOutput(const CheckedOutput&) = delete;

@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 
-#include "background_writer.h"
+#include "common/background_writer.h"
 #include "common/extract_types.h"
 #include "member_cipher.h"
 #include "source.h"
 #include "zip_directory.h"
 
 namespace zip {
+
+using archiver::BackgroundWriter;
 
 struct MemberResult {
   archiver::MemberStatus status = archiver::MemberStatus::Ok;

@@ -1,17 +1,21 @@
 #pragma once
 // Checksums and writes a large member's blocks on a second thread, one block
 // behind the decoder, so that the CRC and the output cost no decoding time.
+// Both engines use it, each with its own CRC.
 // The thread starts with the first member and ends with the object; an
 // extraction owns one, so no thread outlives the call that needed it.
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <thread>
 
-#include "bytes.h"
-#include "common/extract_types.h"
+#include "extract_types.h"
 
-namespace zip {
+namespace archiver {
+
+// A CRC carried over blocks: the value so far and the next block give the new value.
+using RunningCrc = std::uint32_t (*)(std::uint32_t crc, std::span<const std::uint8_t> block);
 
 class BackgroundWriter {
  public:
@@ -20,11 +24,11 @@ class BackgroundWriter {
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  // A new member: the CRC starts over and blocks go to sink.
-  void start(archiver::ByteSink& sink);
+  // A new member: the CRC starts over from 0 and blocks go to sink.
+  void start(ByteSink& sink, RunningCrc crc);
   // Waits until the previous block is done, then hands this one over; the block
   // must stay untouched until the next call. False once the sink refused a block.
-  bool post(Bytes block);
+  bool post(std::span<const std::uint8_t> block);
   // Waits for the last block; the CRC of all blocks, and whether the sink took them.
   std::uint32_t finish(bool& written);
 
@@ -35,8 +39,9 @@ class BackgroundWriter {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  archiver::ByteSink* sink_ = nullptr;
-  Bytes block_;
+  ByteSink* sink_ = nullptr;
+  RunningCrc update_ = nullptr;
+  std::span<const std::uint8_t> block_;
   bool busy_ = false;
   bool stopping_ = false;
   bool written_ = true;
@@ -44,4 +49,4 @@ class BackgroundWriter {
   std::thread thread_;
 };
 
-}  // namespace zip
+}  // namespace archiver

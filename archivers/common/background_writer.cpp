@@ -1,8 +1,6 @@
 #include "background_writer.h"
 
-#include "checksum.h"
-
-namespace zip {
+namespace archiver {
 
 BackgroundWriter::BackgroundWriter() = default;
 
@@ -24,16 +22,17 @@ void BackgroundWriter::waitIdle(std::unique_lock<std::mutex>& lock) {
   changed_.wait(lock, [this] { return !busy_; });
 }
 
-void BackgroundWriter::start(archiver::ByteSink& sink) {
+void BackgroundWriter::start(ByteSink& sink, RunningCrc crc) {
   if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   std::unique_lock lock(mutex_);
   waitIdle(lock);
   sink_ = &sink;
+  update_ = crc;
   crc_ = 0;
   written_ = true;
 }
 
-bool BackgroundWriter::post(Bytes block) {
+bool BackgroundWriter::post(std::span<const std::uint8_t> block) {
   {
     std::unique_lock lock(mutex_);
     waitIdle(lock);
@@ -57,9 +56,9 @@ void BackgroundWriter::run() {
   for (;;) {
     changed_.wait(lock, [this] { return busy_ || stopping_; });
     if (!busy_) return;
-    const Bytes block = block_;
+    const std::span<const std::uint8_t> block = block_;
     lock.unlock();
-    const std::uint32_t crc = crc32Of(crc_, block);
+    const std::uint32_t crc = update_(crc_, block);
     const bool written = sink_->write(block.data(), block.size());
     lock.lock();
     crc_ = crc;
@@ -69,4 +68,4 @@ void BackgroundWriter::run() {
   }
 }
 
-}  // namespace zip
+}  // namespace archiver
