@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "common/background_writer.h"
 #include "common/crc16.h"
 #include "common/destination.h"
 #include "common/batch_ahead.h"
@@ -16,31 +17,60 @@ namespace {
 using archiver::MemberOutcome;
 using archiver::MemberStatus;
 
-// Passes decoded bytes on while it sums their CRC and reports progress.
+// Members this large have their CRC summed and their blocks written on the
+// writer thread while the next block decodes; smaller ones would spend more
+// on the hand-over than they save.
+constexpr std::uint64_t kLargeMember = 1 << 20;
+
+std::uint32_t crc16Running(std::uint32_t crc, std::span<const std::uint8_t> block) {
+  return archiver::crc16Update(static_cast<std::uint16_t>(crc), block.data(), block.size());
+}
+
+// Passes decoded bytes on while it sums their CRC and reports progress; with a
+// writer, the CRC and the writes are its thread's, progress stays on this one.
 class CheckedSink : public archiver::ByteSink {
  public:
-  CheckedSink(archiver::ByteSink& target, archiver::ExtractCallbacks* callbacks, const MemberHeader& header)
-      : target_(target), callbacks_(callbacks), header_(header) {}
+  CheckedSink(archiver::ByteSink& target, archiver::ExtractCallbacks* callbacks, const MemberHeader& header,
+              archiver::BackgroundWriter* behind)
+      : target_(target), callbacks_(callbacks), header_(header), behind_(behind) {
+    if (behind_) behind_->start(target_, crc16Running);
+  }
+  ~CheckedSink() override { settle(); }
+  CheckedSink(const CheckedSink&) = delete;
+  CheckedSink& operator=(const CheckedSink&) = delete;
 
   bool write(const std::uint8_t* data, std::size_t size) override {
-    crc_ = archiver::crc16Update(crc_, data, size);
     done_ += size;
     if (callbacks_ && !callbacks_->progress(header_.name, done_, header_.originalSize)) {
       cancelled_ = true;
       return false;
     }
+    if (behind_) return behind_->post({data, size});
+    crc_ = archiver::crc16Update(crc_, data, size);
     return target_.write(data, size);
   }
+  // Waits for the writer, if any: nothing is in flight afterwards.
+  void settle() {
+    if (!behind_) return;
+    bool written = true;
+    crc_ = static_cast<std::uint16_t>(behind_->finish(written));
+    refused_ = !written;
+    behind_ = nullptr;
+  }
   bool cancelled() const { return cancelled_; }
+  // The writer's target refused a block this sink had already passed on.
+  bool refused() const { return refused_; }
   bool crcMatches() const { return !header_.hasCrc || crc_ == header_.crc; }
 
  private:
   archiver::ByteSink& target_;
   archiver::ExtractCallbacks* callbacks_;
   const MemberHeader& header_;
+  archiver::BackgroundWriter* behind_;
   std::uint16_t crc_ = 0;
   std::uint64_t done_ = 0;
   bool cancelled_ = false;
+  bool refused_ = false;
 };
 
 // What happened to one member's data.
@@ -90,21 +120,26 @@ class ArchiveReader {
     return true;
   }
 
-  Decoded decode(const MemberHeader& header, archiver::ByteSink& sink, archiver::ExtractCallbacks* callbacks) {
-    return decodeAt(header, dataOffset_, sink, callbacks);
+  Decoded decode(const MemberHeader& header, archiver::ByteSink& sink, archiver::ExtractCallbacks* callbacks,
+                 archiver::BackgroundWriter* behind = nullptr) {
+    return decodeAt(header, dataOffset_, sink, callbacks, header.originalSize >= kLargeMember ? behind : nullptr);
   }
 
   // The member whose data starts at dataOffset: any reader of the archive can decode it.
   Decoded decodeAt(const MemberHeader& header, std::uint64_t dataOffset, archiver::ByteSink& sink,
-                   archiver::ExtractCallbacks* callbacks) {
+                   archiver::ExtractCallbacks* callbacks, archiver::BackgroundWriter* behind = nullptr) {
     const Method* method = findMethod(header.method, header.lharkMarked());
     if (!method) return {MemberStatus::UnsupportedMethod, header.method};
     if (header.packedSize > bytesAfter(dataOffset)) return {MemberStatus::Truncated, kCutShort};
     // MacLHA wraps each file in MacBinary: the file itself is what is wanted.
     const bool macLha = header.os == 'm';
     MacBinarySink unwrapped(sink, header.originalSize, header.name, header.mtime);
-    CheckedSink checked(macLha ? unwrapped : sink, callbacks, header);
-    switch (decodeMember(*method, *file_, dataOffset, header.packedSize, header.originalSize, checked, workspace())) {
+    CheckedSink checked(macLha ? unwrapped : sink, callbacks, header, behind);
+    const DecodeResult result =
+        decodeMember(*method, *file_, dataOffset, header.packedSize, header.originalSize, checked, workspace());
+    checked.settle();
+    if (checked.refused()) return {MemberStatus::WriteFailed, ""};
+    switch (result) {
       case DecodeResult::Ok: break;
       case DecodeResult::Corrupt: return {MemberStatus::Corrupt, "圧縮データが壊れています (corrupt data)"};
       case DecodeResult::Truncated: return {MemberStatus::Truncated, "圧縮データが途中で切れています (data ends early)"};
@@ -257,8 +292,17 @@ class MembersAhead {
   std::size_t next_ = 0;
 };
 
-MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, archiver::Destination& destination,
-                         archiver::ExtractCallbacks& callbacks, bool& cancelled, MembersAhead& ahead, std::size_t index) {
+// What a walk over the members uses for each: the folder, the user's answers, the workers decoding ahead and
+// the thread that writes behind the caller's own decoding.
+struct Walk {
+  archiver::Destination& destination;
+  archiver::ExtractCallbacks& callbacks;
+  MembersAhead& ahead;
+  archiver::BackgroundWriter& behind;
+};
+
+MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, Walk& walk, bool& cancelled, std::size_t index) {
+  archiver::Destination& destination = walk.destination;
   const auto outcome = [&](MemberStatus status, std::string reason = {}) {
     return MemberOutcome{header.name, status, std::move(reason)};
   };
@@ -279,8 +323,9 @@ MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, arch
     case archiver::CreateOutcome::Cancelled: cancelled = true; return outcome(MemberStatus::Skipped);
     case archiver::CreateOutcome::Failed: return outcome(created.status, created.reason);
   }
-  const auto decodedAhead = ahead.take(index, header, *created.file, callbacks);
-  const Decoded decoded = decodedAhead ? *decodedAhead : reader.decode(header, *created.file, &callbacks);
+  const auto decodedAhead = walk.ahead.take(index, header, *created.file, walk.callbacks);
+  const Decoded decoded =
+      decodedAhead ? *decodedAhead : reader.decode(header, *created.file, &walk.callbacks, &walk.behind);
   cancelled = decoded.cancelled;
   if (decoded.status != MemberStatus::Ok) return outcome(decoded.status, decoded.reason);
   if (!created.file->commit(header.mtime, header.readOnly())) return outcome(MemberStatus::WriteFailed, created.file->error());
@@ -309,11 +354,13 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   if (!folder.usable()) return (report.fail(archiver::ArchiveFailure::Destination, folder.error()), report);
   ArchiveProgress progress(callbacks, unpackedSize(archivePath));
   MembersAhead ahead(archivePath, folder, archiver::decodeThreads(callbacks.threads()));
+  archiver::BackgroundWriter behind;
+  Walk walk{folder, progress, ahead, behind};
   MemberHeader header;
   std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;
   for (std::size_t index = 0; !report.cancelled && reader.nextMember(header); ++index) {
     ahead.reach(index);
-    report.members.push_back(extractOne(reader, header, folder, progress, report.cancelled, ahead, index));
+    report.members.push_back(extractOne(reader, header, walk, report.cancelled, index));
     progress.memberDone(header);
     std::string ignored;
     if (header.isDirectory && report.members.back().status == MemberStatus::Ok)
@@ -327,12 +374,13 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
 
 namespace {
 
-archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& out) {
+archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& out,
+                                     archiver::BackgroundWriter* behind = nullptr) {
   archiver::ExtractReport report;
   MemberHeader header;
   while (reader.nextMember(header)) {
     if (header.isDirectory || header.isSymlink) continue;
-    const Decoded decoded = reader.decode(header, out, nullptr);
+    const Decoded decoded = reader.decode(header, out, nullptr, behind);
     report.members.push_back({header.name, decoded.status, decoded.reason});
   }
   reader.reportFailure(report);
@@ -343,7 +391,8 @@ archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& 
 
 archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out) {
   ArchiveReader reader(archivePath);
-  return printMembers(reader, out);
+  archiver::BackgroundWriter behind;
+  return printMembers(reader, out, &behind);
 }
 
 archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out) {

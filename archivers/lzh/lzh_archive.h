@@ -17,7 +17,8 @@ bool isLzhArchive(const std::string& archivePath);
 archiver::ExtractReport extractArchive(const std::string& archivePath, const std::string& destination,
                                        archiver::ExtractCallbacks& callbacks);
 
-// The content of every file member, in archive order.
+// The content of every file member, in archive order; from a path, large members
+// are checksummed and passed to out on a second thread while the next block decodes.
 archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out);
 archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out);
 // The same with the decoders' tables and window kept by the caller across archives.
