@@ -75,31 +75,72 @@ constexpr Fold foldBy(unsigned bits) {
   return {static_cast<long long>(reflect64(powerOfX(bits + 63))), static_cast<long long>(reflect64(powerOfX(bits - 1)))};
 }
 
+// Folds what is left into one block, then the tables take it and the last bytes.
+ARCHIVER_CLMUL std::uint16_t finishCrc(__m128i folded, const std::uint8_t* data, std::size_t size) {
+  alignas(16) std::uint8_t block[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(block), folded);
+  return tableCrc(tableCrc(0, block, sizeof block), data, size);
+}
+
 // size: at least 64.
 ARCHIVER_CLMUL std::uint16_t foldedCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
   constexpr Fold by64 = foldBy(512), by16 = foldBy(128);
   const __m128i first = _mm_xor_si128(clmul::load(data), _mm_cvtsi32_si128(crc));
   const __m128i folded = clmul::foldLanes(first, data, size, _mm_set_epi64x(by64.high, by64.low),
                                           _mm_set_epi64x(by16.high, by16.low));
-  alignas(16) std::uint8_t block[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(block), folded);
-  return tableCrc(tableCrc(0, block, sizeof block), data, size);
+  return finishCrc(folded, data, size);
 }
 
-bool canFold() {
-  static const bool yes = __builtin_cpu_supports("pclmul");
-  return yes;
+#ifdef ARCHIVER_WIDE_CLMUL
+// size: at least 256.
+ARCHIVER_VCLMUL std::uint16_t wideFoldedCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+  constexpr Fold by256 = foldBy(2048), by64 = foldBy(512), by16 = foldBy(128);
+  const __m512i first = _mm512_xor_si512(clmul::load512(data), _mm512_zextsi128_si512(_mm_cvtsi32_si128(crc)));
+  const __m128i folded = clmul::foldWide(first, data, size, clmul::everyPart(by256.high, by256.low),
+                                         clmul::everyPart(by64.high, by64.low), _mm_set_epi64x(by16.high, by16.low));
+  return finishCrc(folded, data, size);
 }
+#endif
 
 #endif
 
 }  // namespace
 
-std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+bool hasCrc16Kernel(Crc16Kernel kernel) {
+  switch (kernel) {
+    case Crc16Kernel::Table: return true;
 #ifdef CRC16_FOLDING
-  if (size >= 64 && canFold()) return foldedCrc(crc, data, size);
+    case Crc16Kernel::Carryless128: {
+      static const bool yes = __builtin_cpu_supports("pclmul");
+      return yes;
+    }
+#endif
+#ifdef ARCHIVER_WIDE_CLMUL
+    case Crc16Kernel::Carryless512: {
+      static const bool yes = hasCrc16Kernel(Crc16Kernel::Carryless128) && __builtin_cpu_supports("avx512f") &&
+                              __builtin_cpu_supports("vpclmulqdq");
+      return yes;
+    }
+#endif
+    default: return false;
+  }
+}
+
+std::uint16_t crc16With(Crc16Kernel kernel, std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+#ifdef ARCHIVER_WIDE_CLMUL
+  if (kernel == Crc16Kernel::Carryless512 && size >= 256) return wideFoldedCrc(crc, data, size);
+#endif
+#ifdef CRC16_FOLDING
+  if (kernel != Crc16Kernel::Table && size >= 64) return foldedCrc(crc, data, size);
 #endif
   return tableCrc(crc, data, size);
+}
+
+std::uint16_t crc16Update(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+  static const Crc16Kernel fastest = hasCrc16Kernel(Crc16Kernel::Carryless512)   ? Crc16Kernel::Carryless512
+                                     : hasCrc16Kernel(Crc16Kernel::Carryless128) ? Crc16Kernel::Carryless128
+                                                                                 : Crc16Kernel::Table;
+  return crc16With(fastest, crc, data, size);
 }
 
 }  // namespace archiver

@@ -56,49 +56,18 @@ ZIP_CLMUL std::uint32_t foldedCrc(std::uint32_t crc, const std::uint8_t* data, s
   return finishCrc(x1, data, length);
 }
 
-#ifndef _WIN32
-// The same folding on 512-bit registers, four of them 256 bytes at a time.
-// Not on Windows: GCC there may spill wide registers to a stack it has not aligned.
+#ifdef ARCHIVER_WIDE_CLMUL
 #define ZIP_WIDE_CLMUL 1
 #define ZIP_VCLMUL __attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1")))
 
-ZIP_VCLMUL inline __m512i load512(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
-
-// The same multipliers in each 128-bit part.
-ZIP_VCLMUL inline __m512i everyPart(long long high, long long low) {
-  return _mm512_set_epi64(high, low, high, low, high, low, high, low);
-}
-
-template <int index>
-ZIP_VCLMUL inline __m128i part(__m512i x) {
-  return _mm512_maskz_extracti32x4_epi32(0xF, x, index);
-}
-
-// Each 128-bit part of x carried forward by k's distance, plus next.
-ZIP_VCLMUL inline __m512i fold512(__m512i x, __m512i k, __m512i next) {
-  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00), _mm512_clmulepi64_epi128(x, k, 0x11), next,
-                                   0x96);  // a ^ b ^ c
-}
-
 // length: at least 256, a multiple of 16.
 ZIP_VCLMUL std::uint32_t wideFoldedCrc(std::uint32_t crc, const std::uint8_t* data, std::size_t length) {
+  using namespace archiver::clmul;
   const __m512i by256 = everyPart(0x1322d1430, 0x11542778a);
   const __m512i by64 = everyPart(0x1c6e41596, 0x154442bd4);
   const __m128i by16 = _mm_set_epi64x(0x0ccaa009e, 0x1751997d0);
-  __m512i x0 = _mm512_xor_si512(load512(data), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
-  __m512i x1 = load512(data + 64);
-  __m512i x2 = load512(data + 128);
-  __m512i x3 = load512(data + 192);
-  for (data += 256, length -= 256; length >= 256; data += 256, length -= 256) {
-    x0 = fold512(x0, by256, load512(data));
-    x1 = fold512(x1, by256, load512(data + 64));
-    x2 = fold512(x2, by256, load512(data + 128));
-    x3 = fold512(x3, by256, load512(data + 192));
-  }
-  x0 = fold512(fold512(fold512(x0, by64, x1), by64, x2), by64, x3);
-  for (; length >= 64; data += 64, length -= 64) x0 = fold512(x0, by64, load512(data));
-  // The four 16-byte parts follow each other, as the lanes of the 128-bit path do.
-  const __m128i x = fold(fold(fold(part<0>(x0), by16, part<1>(x0)), by16, part<2>(x0)), by16, part<3>(x0));
+  const __m512i first = _mm512_xor_si512(load512(data), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(~crc))));
+  const __m128i x = foldWide(first, data, length, by256, by64, by16);
   return finishCrc(x, data, length);
 }
 #endif

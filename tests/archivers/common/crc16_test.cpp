@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -48,3 +50,36 @@ TEST(Crc16, LongBlocksAgreeWithTheBitwiseReferenceWhateverTheirLengthAndStart) {
     }
   }
 }
+
+class Crc16Kernel : public testing::TestWithParam<archiver::Crc16Kernel> {};
+
+// Each kernel on its own, across the lengths where one hands over to the next
+// (64 bytes for 128-bit folding, 256 for 512-bit) and with a CRC carried in.
+TEST_P(Crc16Kernel, AgreesWithTheBitwiseReferenceAtEveryLengthAndStart) {
+  if (!archiver::hasCrc16Kernel(GetParam())) GTEST_SKIP() << "this processor lacks the instructions: the kernel was not run";
+  std::mt19937 random(13);
+  std::vector<std::uint8_t> data(5000);
+  for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+  for (std::size_t length = 0; length <= 600; length += length < 300 ? 1 : 37) {
+    for (const std::size_t start : {0u, 1u, 7u}) {
+      const std::vector<std::uint8_t> part(data.begin() + static_cast<long>(start),
+                                           data.begin() + static_cast<long>(start + length));
+      EXPECT_EQ(archiver::crc16With(GetParam(), 0, part.data(), part.size()), bitwiseCrc16(part)) << length << " " << start;
+      const std::size_t head = std::min<std::size_t>(length, 3);
+      const auto carried = archiver::crc16With(GetParam(), 0, part.data(), head);
+      EXPECT_EQ(archiver::crc16With(GetParam(), carried, part.data() + head, length - head), bitwiseCrc16(part))
+          << length << " " << start;
+    }
+  }
+  EXPECT_EQ(archiver::crc16With(GetParam(), 0, data.data(), data.size()), bitwiseCrc16(data));
+}
+
+std::string kernelName(const testing::TestParamInfo<archiver::Crc16Kernel>& info) {
+  static const char* const kNames[] = {"Table", "Carryless128", "Carryless512"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, Crc16Kernel,
+                         testing::Values(archiver::Crc16Kernel::Table, archiver::Crc16Kernel::Carryless128,
+                                         archiver::Crc16Kernel::Carryless512),
+                         kernelName);
