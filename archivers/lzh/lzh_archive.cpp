@@ -293,12 +293,12 @@ class MembersAhead {
 };
 
 // What a walk over the members uses for each: the folder, the user's answers, the workers decoding ahead and
-// the thread that writes behind the caller's own decoding.
+// the thread that writes behind the caller's own decoding (none when the extraction keeps to one thread).
 struct Walk {
   archiver::Destination& destination;
   archiver::ExtractCallbacks& callbacks;
   MembersAhead& ahead;
-  archiver::BackgroundWriter& behind;
+  archiver::BackgroundWriter* behind;
 };
 
 MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, Walk& walk, bool& cancelled, std::size_t index) {
@@ -325,7 +325,7 @@ MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, Walk
   }
   const auto decodedAhead = walk.ahead.take(index, header, *created.file, walk.callbacks);
   const Decoded decoded =
-      decodedAhead ? *decodedAhead : reader.decode(header, *created.file, &walk.callbacks, &walk.behind);
+      decodedAhead ? *decodedAhead : reader.decode(header, *created.file, &walk.callbacks, walk.behind);
   cancelled = decoded.cancelled;
   if (decoded.status != MemberStatus::Ok) return outcome(decoded.status, decoded.reason);
   if (!created.file->commit(header.mtime, header.readOnly())) return outcome(MemberStatus::WriteFailed, created.file->error());
@@ -353,9 +353,10 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   archiver::Destination folder(destination, archivePath, callbacks);
   if (!folder.usable()) return (report.fail(archiver::ArchiveFailure::Destination, folder.error()), report);
   ArchiveProgress progress(callbacks, unpackedSize(archivePath));
-  MembersAhead ahead(archivePath, folder, archiver::decodeThreads(callbacks.threads()));
+  const unsigned threads = archiver::decodeThreads(callbacks.threads());
+  MembersAhead ahead(archivePath, folder, threads);
   archiver::BackgroundWriter behind;
-  Walk walk{folder, progress, ahead, behind};
+  Walk walk{folder, progress, ahead, threads > 1 ? &behind : nullptr};
   MemberHeader header;
   std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;
   for (std::size_t index = 0; !report.cancelled && reader.nextMember(header); ++index) {
