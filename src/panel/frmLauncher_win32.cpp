@@ -163,7 +163,8 @@ void frmLauncher::finishStart() {
   Win32LoadEnvironment environment(menus_);
   state_ = loadGlobalState(store_, environment);
   menus_.load();
-  ole32::OleInitialize(nullptr);
+  // Without OLE the shell's drop message goes on taking drops.
+  if (FAILED(ole32::OleInitialize(nullptr))) return;
   dropTarget_ = new PanelDropTarget(hwnd(), *this);
   if (FAILED(ole32::RegisterDragDrop(hwnd(), dropTarget_))) return;
   SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) & ~WS_EX_ACCEPTFILES);
