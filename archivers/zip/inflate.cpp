@@ -144,55 +144,63 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
     const bool none = codes == 0 && incomplete == Incomplete::OneOrNoCodeAllowed;
     if (!lone && !none) return false;
   }
-  // Symbols in canonical order (by length, then by value) with their codes. The
-  // unused ones go after them, so that placing a symbol takes no branch; only the
-  // first `codes` entries are read.
+  // Symbols in canonical order, by length and then by value. The unused ones go
+  // after them, so that placing a symbol takes no branch; only the first `codes`
+  // entries are read, so eight unused symbols in a row need not be placed at all.
   std::array<unsigned, kMaxCodeBits + 1> start{};
   start[0] = codes;
   for (unsigned len = 1; len < kMaxCodeBits; ++len) start[len + 1] = start[len] + perLength[len];
   std::array<std::uint16_t, 288> sorted;
-  for (unsigned symbol = 0; symbol < count; ++symbol) sorted[start[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol);
-  std::array<std::uint16_t, 288> code;
-  std::uint32_t next = 0;
-  for (unsigned i = 0; i < codes; ++i) {
-    if (i > 0) next = (next + 1) << (lengths[sorted[i]] - lengths[sorted[i - 1]]);
-    code[i] = static_cast<std::uint16_t>(next);
+  const auto place = [&](unsigned symbol) { sorted[start[lengths[symbol]]++] = static_cast<std::uint16_t>(symbol); };
+  unsigned symbol = 0;
+  for (; symbol + 8 <= count; symbol += 8) {
+    std::uint64_t group;
+    std::memcpy(&group, lengths + symbol, sizeof group);
+    if (group != 0)
+      for (unsigned k = 0; k < 8; ++k) place(symbol + k);
   }
+  for (; symbol < count; ++symbol) place(symbol);
 
-  // The root table grows one bit at a time: the entries for codes of up to len
-  // bits repeat every 2^len entries, so each step copies the table onto its
-  // second half, and the codes of the new length take their own entries.
+  // Codes are walked length by length, each run of one length counting up from
+  // the first code of that length. The root table grows one bit at a time: the
+  // entries for codes of up to len bits repeat every 2^len entries, so each step
+  // copies the table onto its second half, and the codes of the new length take
+  // their own entries.
   const std::size_t rootSize = std::size_t{1} << root;
   table[0] = table[1] = kInvalid | 1;
   unsigned i = 0;
-  for (unsigned len = 1; len <= root; ++len) {
+  std::uint32_t code = 0;
+  for (unsigned len = 1; len <= root; ++len, code <<= 1) {
     if (len > 1) std::memcpy(table + (std::size_t{1} << (len - 1)), table, sizeof *table << (len - 1));
-    for (; i < codes && lengths[sorted[i]] == len; ++i) table[reversedCode(code[i], len)] = withCode(symbols[sorted[i]], len);
+    for (const unsigned end = i + perLength[len]; i < end; ++i, ++code)
+      table[reversedCode(code, len)] = withCode(symbols[sorted[i]], len);
   }
 
   std::size_t used = rootSize;
   std::uint32_t subPrefix = ~0u;
   std::size_t subOffset = 0;
   unsigned subBits = 0;
-  for (; i < codes; ++i) {
-    const unsigned len = lengths[sorted[i]];
-    const std::uint32_t reversed = reversedCode(code[i], len);
-    const std::uint32_t value = symbols[sorted[i]];
-    const std::uint32_t prefix = reversed & (rootSize - 1);
-    if (prefix != subPrefix) {
-      // Codes sharing these first bits follow each other; the last of them is the longest.
-      unsigned last = i;
-      while (last + 1 < codes && code[last + 1] >> (lengths[sorted[last + 1]] - root) == code[i] >> (len - root)) ++last;
-      subBits = lengths[sorted[last]] - root;
-      subOffset = used;
-      used += std::size_t{1} << subBits;
-      if (used > capacity) return false;
-      subPrefix = prefix;
-      table[prefix] = static_cast<std::uint32_t>(subOffset) << 16 | kSubTable | subBits << kCodeShift | root;
-    }
+  for (unsigned len = root + 1; len <= kMaxCodeBits; ++len, code <<= 1) {
     const unsigned rest = len - root;
-    for (std::size_t at = reversed >> root; at < (std::size_t{1} << subBits); at += std::size_t{1} << rest)
-      table[subOffset + at] = withCode(value, rest);
+    for (const unsigned end = i + perLength[len]; i < end; ++i, ++code) {
+      const std::uint32_t reversed = reversedCode(code, len);
+      const std::uint32_t prefix = reversed & (rootSize - 1);
+      if (prefix != subPrefix) {
+        // A sub-table starts where its first bits do: it ends at the length whose
+        // codes, with the longer ones before, fill its space.
+        unsigned filledAt = len;
+        for (int left = (1 << rest) - static_cast<int>(end - i); left > 0 && filledAt < kMaxCodeBits;)
+          left = left * 2 - static_cast<int>(perLength[++filledAt]);
+        subBits = filledAt - root;
+        subOffset = used;
+        used += std::size_t{1} << subBits;
+        if (used > capacity) return false;
+        subPrefix = prefix;
+        table[prefix] = static_cast<std::uint32_t>(subOffset) << 16 | kSubTable | subBits << kCodeShift | root;
+      }
+      for (std::size_t at = reversed >> root; at < (std::size_t{1} << subBits); at += std::size_t{1} << rest)
+        table[subOffset + at] = withCode(symbols[sorted[i]], rest);
+    }
   }
   return true;
 }
@@ -410,13 +418,43 @@ class Inflater {
                     symbols_->codeLengths.data(), Incomplete::Refused))
       throw Failure{StreamStatus::Corrupt};
 
-    std::array<std::uint8_t, 288 + 32> lengths{};
+    std::array<std::uint8_t, 288 + 32> lengths;
     const unsigned total = literalCount + distanceCount;
+    // The bit buffer stays in locals here: through the members, every take would go to memory.
+    const std::uint8_t* next = next_;
+    std::uint64_t bits = bits_;
+    unsigned count = count_;
+    const auto save = [&] {
+      next_ = next;
+      bits_ = bits;
+      count_ = count;
+    };
+    const auto corrupt = [&] {
+      save();
+      throw Failure{StreamStatus::Corrupt};
+    };
+    const auto take = [&](unsigned n) {
+      const auto value = static_cast<unsigned>(bits & lowBits(n));
+      bits >>= n;
+      count -= n;
+      return value;
+    };
     for (unsigned i = 0; i < total;) {
-      if (count_ < kCodeLengthRoot + 7) refill();
-      const std::uint32_t e = codeLengthTable[bits_ & lowBits(kCodeLengthRoot)];
+      // Room for a code and the most extra bits after it.
+      if (count < kCodeLengthRoot + 7) {
+        if (end_ - next >= 8) {
+          refillFast(next, bits, count);
+        } else {
+          save();
+          refillSlow();
+          next = next_;
+          bits = bits_;
+          count = count_;
+        }
+      }
+      const std::uint32_t e = codeLengthTable[bits & lowBits(kCodeLengthRoot)];
       take(e & kTaken);
-      if (e & kInvalid) throw Failure{StreamStatus::Corrupt};
+      if (e & kInvalid) corrupt();
       const unsigned symbol = e >> 16;
       if (symbol < 16) {
         lengths[i++] = static_cast<std::uint8_t>(symbol);
@@ -425,7 +463,7 @@ class Inflater {
       unsigned repeat = 0;
       std::uint8_t value = 0;
       if (symbol == 16) {
-        if (i == 0) throw Failure{StreamStatus::Corrupt};  // nothing to repeat
+        if (i == 0) corrupt();  // nothing to repeat
         value = lengths[i - 1];
         repeat = 3 + take(2);
       } else if (symbol == 17) {
@@ -433,10 +471,11 @@ class Inflater {
       } else {
         repeat = 11 + take(7);
       }
-      if (repeat > total - i) throw Failure{StreamStatus::Corrupt};
+      if (repeat > total - i) corrupt();
       std::fill_n(lengths.begin() + i, repeat, value);
       i += repeat;
     }
+    save();
     if (lengths[256] == 0) throw Failure{StreamStatus::Corrupt};  // no end-of-block code
     buildCodes(lengths.data(), literalCount, distanceCount);
   }
