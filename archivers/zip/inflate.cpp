@@ -205,6 +205,36 @@ bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const
   return true;
 }
 
+// The fixed codes' tables, built once: a member of a few hundred bytes would
+// otherwise spend most of its time building them. No fixed code is longer than
+// the root bits, so they need no sub-tables.
+struct FixedTables {
+  std::array<std::uint32_t, std::size_t{1} << kLiteralRoot> literals;
+  std::array<std::uint32_t, std::size_t{1} << kDistanceRoot> distances;
+};
+
+FixedTables fixedTablesOf(Variant variant) {
+  std::array<std::uint8_t, 288 + 32> lengths{};
+  std::fill(lengths.begin(), lengths.begin() + 144, 8);
+  std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
+  std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
+  std::fill(lengths.begin() + 280, lengths.begin() + 288, 8);
+  std::fill(lengths.begin() + 288, lengths.end(), 5);
+  const Symbols& symbols = symbolsFor(variant);
+  FixedTables tables;
+  buildTable(tables.literals.data(), tables.literals.size(), kLiteralRoot, lengths.data(), 288, symbols.literals.data(),
+             Incomplete::Refused);
+  buildTable(tables.distances.data(), tables.distances.size(), kDistanceRoot, lengths.data() + 288, 32,
+             symbols.distances.data(), Incomplete::Refused);
+  return tables;
+}
+
+const FixedTables& fixedTablesFor(Variant variant) {
+  static const FixedTables deflate = fixedTablesOf(Variant::Deflate);
+  static const FixedTables deflate64 = fixedTablesOf(Variant::Deflate64);
+  return variant == Variant::Deflate ? deflate : deflate64;
+}
+
 struct Failure {
   StreamStatus status;
 };
@@ -268,7 +298,7 @@ class Inflater {
     window_ = variant == Variant::Deflate64 ? kMaxWindow : kMaxWindow / 2;
     lengthAndDistanceCode_ = (variant == Variant::Deflate64 ? kLongestLength64Code : kLongestLengthCode) + kMaxCodeBits;
     symbols_ = &symbolsFor(variant);
-    fixedBuilt_ = false;
+    fixed_ = &fixedTablesFor(variant);
     current_ = 0;
     if (!buffers_[0]) {
       for (auto& buffer : buffers_) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
@@ -385,16 +415,12 @@ class Inflater {
     }
   }
 
+  // The tables stay from member to member: a run of small members with fixed codes copies them once.
   void fixedCodes() {
-    if (fixedBuilt_) return;
-    std::array<std::uint8_t, 288 + 32> lengths{};
-    std::fill(lengths.begin(), lengths.begin() + 144, 8);
-    std::fill(lengths.begin() + 144, lengths.begin() + 256, 9);
-    std::fill(lengths.begin() + 256, lengths.begin() + 280, 7);
-    std::fill(lengths.begin() + 280, lengths.begin() + 288, 8);
-    std::fill(lengths.begin() + 288, lengths.end(), 5);
-    buildCodes(lengths.data(), 288, 32);
-    fixedBuilt_ = true;
+    if (held_ == fixed_) return;
+    std::copy(fixed_->literals.begin(), fixed_->literals.end(), literals_.begin());
+    std::copy(fixed_->distances.begin(), fixed_->distances.end(), distances_.begin());
+    held_ = fixed_;
   }
 
   void buildCodes(const std::uint8_t* lengths, unsigned literalCount, unsigned distanceCount) {
@@ -406,7 +432,7 @@ class Inflater {
   }
 
   void dynamicCodes() {
-    fixedBuilt_ = false;
+    held_ = nullptr;
     const unsigned literalCount = take(5) + 257;
     const unsigned distanceCount = take(5) + 1;
     const unsigned codeLengthCount = take(4) + 4;
@@ -654,7 +680,8 @@ class Inflater {
   std::uint8_t* flushed_ = nullptr;
 
   const Symbols* symbols_ = nullptr;
-  bool fixedBuilt_ = false;
+  const FixedTables* fixed_ = nullptr;
+  const FixedTables* held_ = nullptr;  // the fixed tables that the tables below hold, if they do
   std::array<std::uint32_t, kLiteralTableSize> literals_;
   std::array<std::uint32_t, kDistanceTableSize> distances_;
 };

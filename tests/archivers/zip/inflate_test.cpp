@@ -648,6 +648,36 @@ TEST(Inflate, ASinkThatRefusesStopsTheStream) {
   }
 }
 
+// Fixed blocks around a dynamic one, in one stream and in streams one after
+// another: the fixed codes come back after the dynamic block's took their place.
+TEST(Inflate, FixedCodesReturnAfterADynamicBlock) {
+  BitWriter w;
+  w.bits(0, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('x');
+  w.fixedSymbol(256);
+  std::vector<std::uint8_t> lengths = smallLiteralLengths();
+  lengths.push_back(1);  // a lone distance code
+  dynamicHeader(w, false, 258, 1, kPlainLengths, plainItems(lengths));
+  const auto codes = canonicalCodes(smallLiteralLengths());
+  for (const unsigned s : {unsigned{'a'}, unsigned{'b'}, 256u}) w.code(codes[s], smallLiteralLengths()[s]);
+  w.bits(1, 1);
+  w.bits(1, 2);
+  w.fixedSymbol('y');
+  w.fixedSymbol(257);  // length 3
+  w.code(3, 5);        // distance 4
+  w.fixedSymbol(256);
+  const Stream stream = w.bytes();
+  ASSERT_EQ(zlibInflate(stream), "xabyxab") << "the test's own encoder";
+  for (int round = 0; round < 2; ++round) {
+    for (const Method method : {Method::Deflate, Method::Deflate64}) {
+      const Inflated result = inflate(stream, method);
+      EXPECT_EQ(result.status, StreamStatus::Ended);
+      EXPECT_EQ(result.output, "xabyxab");
+    }
+  }
+}
+
 // Every byte of a valid stream flipped in turn: whatever comes out, the inflater ends.
 TEST(Inflate, FlippedBytesNeverCrash) {
   const Stream packed = zlibDeflate(textLike(20000, 16) + skewed(5000, 17), kCompressions[2]);
