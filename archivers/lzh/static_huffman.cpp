@@ -216,6 +216,8 @@ std::uint8_t* decodeRun(std::size_t count, LocalBits& bits, std::uint8_t* cursor
     if (!(entry & HuffmanTable::kByte)) {
       cursor = decodeEntry<false>(entry, bits, cursor, nullptr, codes);
       if (!cursor) return nullptr;
+      bits.refillUnchecked();
+      entry = codes.literals.rootEntry(bits);
     } else {
       // A literal is copied from the ramp, a match from the window: the source
       // is chosen by a mask (a far match always has its leading one; what a
@@ -226,12 +228,17 @@ std::uint8_t* decodeRun(std::size_t count, LocalBits& bits, std::uint8_t* cursor
       const std::uintptr_t isMatch = 0 - static_cast<std::uintptr_t>((entry & HuffmanTable::kLink) != 0);
       const auto from = reinterpret_cast<const std::uint8_t*>(literalFrom ^ ((literalFrom ^ matchFrom) & isMatch));
       bits.consume(entry & 31);
+      // Such an entry takes 30 bits at most of the 56 a refill readies, so
+      // the next root bits are there already: looking them up before the
+      // refill keeps the refill off the chain from one lookup to the next.
+      static_assert(2 * Workspace::kLiteralRootBits + (kMaxPositionSymbols - 2) <= 56);
+      const std::uint32_t next = codes.literals.rootEntry(bits);
       std::memcpy(cursor, from, 16);
       std::memcpy(cursor + 16, from + 16, 16);
       cursor += joinedLength(entry);
+      bits.refillUnchecked();
+      entry = next;
     }
-    bits.refillUnchecked();
-    entry = codes.literals.rootEntry(bits);
   } while (--count != 0);
   return cursor;
 }
