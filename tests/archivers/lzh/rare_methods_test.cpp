@@ -1,6 +1,9 @@
-// -pm1-, -pm2- and LHARK's -lh7-: hand-made streams that pin down each rule,
-// and damaged members that must fail cleanly while their neighbours extract.
+// -pm1-, -pm2-, LHARK's -lh7- and the far matches of -lhx-: hand-made streams
+// that pin down each rule, and damaged members that must fail cleanly while
+// their neighbours extract.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "lzh/decoders.h"
 #include "lzh/lzh_archive.h"
@@ -140,6 +143,74 @@ TEST(Lhark, MalformedBlocksAreCorrupt) {
 
 TEST(Lhark, DataThatRunsOutIsATruncation) {
   EXPECT_EQ(decode("-lh7-", lharkSingles(3, 'A', 0).bytes(), 4, true).result, DecodeResult::Truncated);
+}
+
+namespace {
+
+// -lhx- blocks whose 510 literal and length symbols all have 11-bit codes (the
+// symbol itself) and whose position code has two symbols of one bit: 0 (a
+// distance of 1) and 19 (18 extra bits, distances 2^18 + 1 to 2^19). A match
+// from that far back with the 12 bits of its two codes takes 30 bits, the most
+// one lookup of the literal table ever leads to.
+class LhxWriter {
+ public:
+  static constexpr std::size_t kFarBase = (1u << 18) + 1;
+
+  void literal(std::uint8_t byte) {
+    symbols_.push_back({byte, 0});
+    text_ += static_cast<char>(byte);
+  }
+  // distance: 1, or kFarBase to 2^19.
+  void match(unsigned length, std::size_t distance) {
+    symbols_.push_back({length + 253, distance});
+    for (unsigned i = 0; i < length; ++i) text_ += text_[text_.size() - distance];
+  }
+  const std::string& text() const { return text_; }
+
+  std::string packed() const {
+    BitWriter bits;
+    for (std::size_t first = 0; first < symbols_.size(); first += 0xFFFF) {
+      const std::size_t count = std::min<std::size_t>(0xFFFF, symbols_.size() - first);
+      // The length code is symbol 13 alone (length 11 for each literal symbol, no bits).
+      bits.put(static_cast<std::uint32_t>(count), 16).put(0, 5).put(13, 5).put(510, 9);
+      bits.put(20, 5).put(1, 3);
+      for (int p = 1; p < 19; ++p) bits.put(0, 3);
+      bits.put(1, 3);
+      for (std::size_t i = first; i < first + count; ++i) {
+        const auto [symbol, distance] = symbols_[i];
+        bits.put(symbol, 11);
+        if (distance == 1) bits.put(0, 1);
+        if (distance > 1) bits.put(1, 1).put(static_cast<std::uint32_t>(distance - kFarBase), 18);
+      }
+    }
+    return bits.bytes();
+  }
+
+ private:
+  std::vector<std::pair<std::uint32_t, std::size_t>> symbols_;
+  std::string text_;
+};
+
+}  // namespace
+
+TEST(Lhx, MatchesWithEveryExtraBitOfTheFarthestPositionSymbolDecodeWithTheSymbolsAfterThem) {
+  LhxWriter writer;
+  std::mt19937 random(4);
+  while (writer.text().size() < (1u << 19)) writer.literal(static_cast<std::uint8_t>(random()));
+  for (const std::uint32_t extra : {0u, 1u, 0x15555u, 0x2AAAAu, 0x3FFFEu, 0x3FFFFu}) {
+    // The longest match of the one path, a shorter one, a literal and matches
+    // that take the checked path follow one another.
+    writer.match(32, LhxWriter::kFarBase + extra);
+    writer.match(3, LhxWriter::kFarBase + extra);
+    writer.literal(static_cast<std::uint8_t>(extra));
+    writer.match(33, LhxWriter::kFarBase + extra);
+    writer.match(5, 1);
+    writer.match(32, LhxWriter::kFarBase + extra);
+  }
+  for (int i = 0; i < 300; ++i) writer.literal(static_cast<std::uint8_t>(random()));
+  const auto decoded = decode("-lhx-", writer.packed(), writer.text().size());
+  EXPECT_EQ(decoded.result, DecodeResult::Ok);
+  EXPECT_TRUE(decoded.text == writer.text());
 }
 
 TEST(RareMethods, DamagedMembersFailAloneAndTheirNeighboursExtract) {
