@@ -19,7 +19,9 @@ collect() {
 }
 
 make_inputs() {
-  local data=$1 limit=$(($2 * 1024 * 1024))
+  # Absolute: the small files are split from inside their own folder.
+  local data limit=$(($2 * 1024 * 1024))
+  data=$(realpath -m "$1")
   [ -d "$data/small" ] && return
   mkdir -p "$data/text" "$data/random"
   # Text: documentation and sources the system carries, repeated if short.
