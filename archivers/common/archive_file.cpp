@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "block_memory.h"
+
 namespace archiver {
 namespace {
 
@@ -34,7 +36,7 @@ class ReadAheadFile : public ArchiveFile {
   std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) override {
     if (size >= kLargeRead) return file_->readAt(offset, out, size);
     if (!holds(offset, size)) {
-      if (!block_) block_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBlock);
+      if (!block_) block_ = allocateBlock(kBlock);
       blockOffset_ = offset;
       filled_ = file_->readAt(offset, block_.get(), kBlock);
     }
@@ -51,7 +53,7 @@ class ReadAheadFile : public ArchiveFile {
   }
 
   std::unique_ptr<ArchiveFile> file_;
-  std::unique_ptr<std::uint8_t[]> block_;
+  Block block_;
   std::uint64_t blockOffset_ = 0;
   std::size_t filled_ = 0;
 };

@@ -2,6 +2,7 @@
 // Deflate64 only widens the window to 64 KiB, gives length code 285 a base of 3
 // with 16 extra bits and adds distance codes 30 and 31, so the variant lives in
 // the symbol tables and the window size, not in the decoding loop.
+#include "common/block_memory.h"
 #include "common/match_copy.h"
 #include "inflate.h"
 
@@ -301,7 +302,7 @@ class Inflater {
     fixed_ = &fixedTablesFor(variant);
     current_ = 0;
     if (!buffers_[0]) {
-      for (auto& buffer : buffers_) buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+      for (auto& buffer : buffers_) buffer = archiver::allocateBlock(kBufferSize);
     }
     base_ = out_ = flushed_ = buffers_[0].get();
   }
@@ -673,7 +674,7 @@ class Inflater {
   const BlockSink* sink_ = nullptr;
   std::size_t window_ = 0;
   unsigned lengthAndDistanceCode_ = 0;  // the most bits a length and the distance code after it take
-  std::unique_ptr<std::uint8_t[]> buffers_[2];
+  archiver::Block buffers_[2];
   int current_ = 0;
   std::uint8_t* base_ = nullptr;
   std::uint8_t* out_ = nullptr;

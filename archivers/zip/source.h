@@ -9,6 +9,7 @@
 
 #include "bytes.h"
 #include "common/archive_file.h"
+#include "common/block_memory.h"
 
 namespace zip {
 
@@ -63,7 +64,7 @@ class ChunkReader {
 class FileSource : public Source {
  public:
   explicit FileSource(archiver::ArchiveFile& file)
-      : file_(file), block_(std::make_unique_for_overwrite<std::uint8_t[]>(ChunkReader::kChunk)) {}
+      : file_(file), block_(archiver::allocateBlock(ChunkReader::kChunk)) {}
   std::uint64_t size() const override { return file_.size(); }
   Bytes read(std::uint64_t offset, std::size_t length) override {
     length = std::min(length, ChunkReader::kChunk);
@@ -77,7 +78,7 @@ class FileSource : public Source {
 
  private:
   archiver::ArchiveFile& file_;
-  std::unique_ptr<std::uint8_t[]> block_;
+  archiver::Block block_;
   std::uint64_t blockOffset_ = 0;
   std::size_t filled_ = 0;
 };

@@ -294,6 +294,8 @@ std::optional<std::vector<Entry>> readCentralDirectory(Bytes archive) {
   if (!fits(archive, offset, end->directorySize)) return std::nullopt;
   const std::uint64_t stop = offset + end->directorySize;
   std::vector<Entry> entries;
+  // Room for all at once: growing would copy the entries over and over, into fresh pages each time.
+  entries.reserve(static_cast<std::size_t>(std::min(end->entries, end->directorySize / kCentralHeaderSize)));
   while (offset < stop && signatureAt(archive, offset, kCentralSignature)) {
     auto entry = readCentralHeader(archive, offset, prefix);
     if (!entry) return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "common/destination.h"
 #include "common/batch_ahead.h"
+#include "common/block_memory.h"
 #include "common/run_ahead.h"
 #include "member_data.h"
 #include "member_name.h"
@@ -35,6 +36,10 @@ std::unique_ptr<archiver::ArchiveFile> mapArchive(const std::string& path, Bytes
   return file;
 }
 
+// An archive this large fills the read block and the inflater's buffers, whose pages
+// then cost less faulted in as large ones.
+constexpr std::size_t kFillsTheBuffers = 1024 * 1024;
+
 // nullptr with failure set when the file cannot be read or holds no ZIP members.
 std::unique_ptr<OpenedArchive> openArchive(const std::string& path, ExtractReport& report) {
   std::string reason;
@@ -44,6 +49,7 @@ std::unique_ptr<OpenedArchive> openArchive(const std::string& path, ExtractRepor
     report.fail(archiver::ArchiveFailure::CannotOpen, "cannot open / 開けません: " + path + " (" + reason + ")");
     return nullptr;
   }
+  if (bytes.size() >= kFillsTheBuffers) archiver::preferLargePages();
   auto archive = std::make_unique<OpenedArchive>(std::move(file));
   archive->directory = readDirectory(bytes);
   if (archive->directory.entries.empty() && !archive->directory.fromCentral) {
@@ -233,7 +239,7 @@ class CoalescingSink : public archiver::ByteSink {
  private:
   static constexpr std::size_t kSize = 256 * 1024;
   archiver::ByteSink& out_;
-  std::unique_ptr<std::uint8_t[]> buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kSize);
+  archiver::Block buffer_ = archiver::allocateBlock(kSize);
   std::size_t used_ = 0;
 };
 
@@ -261,6 +267,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
     report.fail(archiver::ArchiveFailure::Destination, destination.error());
     return report;
   }
+  report.members.reserve(archive->directory.entries.size());
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
   MembersAhead ahead(archivePath, archive->directory.entries, destination, threads);
   BackgroundWriter writer;
@@ -306,6 +313,7 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   BackgroundWriter* behind = writerBeside(writer, archiver::decodeThreads(callbacks.threads()));
   PasswordSession passwords(callbacks);
   Source& data = archive->data;
+  report.members.reserve(archive->directory.entries.size());
   for (const Entry& entry : archive->directory.entries) {
     const std::string name = memberName(entry);
     if (isFolder(entry, name)) continue;

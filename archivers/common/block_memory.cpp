@@ -1,0 +1,109 @@
+#include "block_memory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ARCHIVER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARCHIVER_ASAN 1
+#endif
+#endif
+
+#ifdef ARCHIVER_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace archiver {
+namespace {
+
+constexpr std::size_t kLargePage = 2 * 1024 * 1024;
+constexpr std::size_t kAlign = 64;
+constexpr std::size_t kGap = 64;
+
+std::size_t roundUp(std::size_t size, std::size_t to) { return (size + to - 1) / to * to; }
+
+void poison([[maybe_unused]] const std::uint8_t* from, [[maybe_unused]] std::size_t size) {
+#ifdef ARCHIVER_ASAN
+  ASAN_POISON_MEMORY_REGION(from, size);
+#endif
+}
+
+void unpoison([[maybe_unused]] const std::uint8_t* from, [[maybe_unused]] std::size_t size) {
+#ifdef ARCHIVER_ASAN
+  ASAN_UNPOISON_MEMORY_REGION(from, size);
+#endif
+}
+
+std::atomic<BlockArena*> shared{nullptr};
+
+}  // namespace
+
+BlockArena::BlockArena(std::size_t capacity)
+    : region_(static_cast<std::uint8_t*>(::operator new(roundUp(capacity, kLargePage), std::align_val_t{kLargePage}))),
+      capacity_(roundUp(capacity, kLargePage)) {
+#ifdef MADV_HUGEPAGE
+  ::madvise(region_, capacity_, MADV_HUGEPAGE);  // only a wish: without large pages the region works as well
+#endif
+  poison(region_, capacity_);
+}
+
+BlockArena::~BlockArena() {
+  unpoison(region_, capacity_);
+  ::operator delete(region_, std::align_val_t{kLargePage});
+}
+
+std::uint8_t* BlockArena::take(std::size_t size) {
+  const std::size_t need = roundUp(size, kAlign) + kGap;
+  std::lock_guard lock(mutex_);
+  std::size_t start = 0;
+  auto next = used_.begin();
+  for (; next != used_.end(); ++next) {
+    if (next->offset - start >= need) break;
+    start = next->offset + roundUp(next->size, kAlign) + kGap;
+  }
+  if (next == used_.end() && capacity_ - start < need) return nullptr;
+  used_.insert(next, Used{start, size});
+  unpoison(region_ + start, size);
+  return region_ + start;
+}
+
+bool BlockArena::give(std::uint8_t* block) {
+  if (block < region_ || block >= region_ + capacity_) return false;
+  std::lock_guard lock(mutex_);
+  const std::size_t offset = static_cast<std::size_t>(block - region_);
+  for (auto used = used_.begin(); used != used_.end(); ++used) {
+    if (used->offset != offset) continue;
+    poison(block, used->size);
+    used_.erase(used);
+    return true;
+  }
+  std::abort();  // inside the region but never handed out: a block given back twice
+}
+
+void BlockRelease::operator()(std::uint8_t* block) const {
+  BlockArena* arena = shared.load(std::memory_order_acquire);
+  if (!arena || !arena->give(block)) delete[] block;
+}
+
+Block allocateBlock(std::size_t size) {
+  if (BlockArena* arena = shared.load(std::memory_order_acquire))
+    if (std::uint8_t* block = arena->take(size)) return Block(block);
+  return Block(new std::uint8_t[size]);
+}
+
+void preferLargePages() {
+#ifdef MADV_HUGEPAGE
+  // Never freed: blocks held by threads' decoders may come back during the process's exit.
+  static BlockArena* const arena = new BlockArena(kLargePage);
+  shared.store(arena, std::memory_order_release);
+#endif
+}
+
+}  // namespace archiver
