@@ -26,21 +26,19 @@ def peak_kib(argv, cwd):
 
 
 def run(argv, cwd):
-    """Wall seconds and CPU seconds of one run; NaN when it fails."""
+    """Wall seconds and CPU seconds of one run; NaN when it fails. Started through
+    subprocess, which does not copy this Python's memory map as a plain fork does:
+    the copy-on-write faults of a forked Python before its exec would count as the
+    tool's time, about 12 ms a run on this virtual machine."""
     start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        try:
-            os.chdir(cwd)
-            null = os.open(os.devnull, os.O_WRONLY)
-            os.dup2(null, 1)
-            os.dup2(null, 2)
-            os.execvp(argv[0], argv)
-        finally:
-            os._exit(127)
-    _, status, usage = os.wait4(pid, 0)
+    try:
+        child = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    except OSError:
+        return math.nan, math.nan
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)  # reaped here, for its usage
     wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
+    if child.returncode != 0:
         return math.nan, math.nan
     return wall, usage.ru_utime + usage.ru_stime
 
