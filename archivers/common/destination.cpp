@@ -85,14 +85,19 @@ class FolderTrail {
 class Spool {
  public:
   Spool(OutputFolder& folder, std::uint64_t expectedSize)
-      : folder_(folder), capacity_(bufferFor(expectedSize)), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
+      : folder_(folder),
+        capacity_(bufferFor(expectedSize)),
+        outgrows_(expectedSize > capacity_),
+        buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity_)) {}
 
   bool write(const std::uint8_t* data, std::size_t size) {
     if (used_ + size > capacity_) {
       if (!flush()) return false;
       if (size >= capacity_) return spill(data, size);
     }
-    if (temp_ && used_ == 0 && size >= kDirectWrite) return spill(data, size);
+    // A member that will not fit needs its temporary file anyway: filling the buffer first
+    // would only cost a copy and fresh pages.
+    if ((temp_ || outgrows_) && used_ == 0 && size >= kDirectWrite) return spill(data, size);
     std::memcpy(buffer_.get() + used_, data, size);
     used_ += size;
     return true;
@@ -117,6 +122,7 @@ class Spool {
 
   OutputFolder& folder_;
   std::size_t capacity_;
+  bool outgrows_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t used_ = 0;
   std::unique_ptr<TempFile> temp_;
