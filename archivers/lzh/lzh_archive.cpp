@@ -87,6 +87,13 @@ class ArchiveReader {
       : owned_(archiver::openArchiveFile(path, failure_)), file_(owned_.get()) {
     start();
   }
+  // Decodes members at offsets another reader found: it never looks for the first header,
+  // which would cost a worker a read of the archive's start and a buffer it never uses again.
+  struct DataOnly {};
+  ArchiveReader(const std::string& path, DataOnly)
+      : owned_(archiver::openArchiveFile(path, failure_)), file_(owned_.get()) {
+    checkOpened();
+  }
   explicit ArchiveReader(archiver::ArchiveFile& file) : file_(&file) { start(); }
   ArchiveReader(archiver::ArchiveFile& file, Workspace& workspace) : file_(&file), workspace_(&workspace) { start(); }
 
@@ -164,11 +171,15 @@ class ArchiveReader {
     return *workspace_;
   }
 
+  // Says why when the file would not open.
+  bool checkOpened() {
+    if (file_) return true;
+    failure_ = "書庫を開けません (cannot open the archive): " + failure_;
+    return false;
+  }
+
   void start() {
-    if (!file_) {
-      failure_ = "書庫を開けません (cannot open the archive): " + failure_;
-      return;
-    }
+    if (!checkOpened()) return;
     const auto first = findFirstHeader(*file_);
     if (first) {
       next_ = *first;
@@ -267,7 +278,7 @@ class MembersAhead {
 
  private:
   struct Worker : archiver::AheadWorker {
-    explicit Worker(const std::string& path) : reader(path) {}
+    explicit Worker(const std::string& path) : reader(path, ArchiveReader::DataOnly{}) {}
     ArchiveReader reader;
   };
 
