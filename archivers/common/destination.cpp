@@ -135,6 +135,7 @@ HeldMember::HeldMember(std::unique_ptr<detail::Spool> spool) : spool_(std::move(
 HeldMember::~HeldMember() = default;
 bool HeldMember::write(const std::uint8_t* data, std::size_t size) { return spool_->write(data, size); }
 const std::string& HeldMember::error() const { return spool_->error(); }
+bool HeldMember::onDisk() const { return spool_->spilled(); }
 
 MemberFile::MemberFile(std::string name, bool replacing, std::uint64_t expectedSize,
                        std::unique_ptr<detail::FolderTrail> trail)

@@ -32,6 +32,8 @@ class HeldMember : public ByteSink {
   bool write(const std::uint8_t* data, std::size_t size) override;
   // Why a write failed.
   const std::string& error() const;
+  // Whether its bytes went to a temporary file rather than staying in memory.
+  bool onDisk() const;
 
  private:
   friend class MemberFile;

@@ -8,12 +8,14 @@ namespace archiver {
 
 struct RunAhead::Job {
   std::size_t index = 0;
+  std::uint64_t size = 0;
   AheadJob decode;
   std::unique_ptr<HeldMember> held;
   std::atomic<std::uint64_t> produced{0};
   std::atomic<bool> abandoned{false};
   bool started = false;
   bool done = false;
+  bool onDisk = false;  // done, its bytes in a temporary file
   AheadOutcome outcome;
 };
 
@@ -39,6 +41,8 @@ class WorkerSink : public ByteSink {
 // How often the caller looks at a member it waits for, and in what steps it tells progress.
 constexpr auto kProgressEvery = std::chrono::milliseconds(20);
 constexpr std::uint64_t kProgressStep = 1 << 20;
+// Members queued per thread at most, most of them waiting in temporary files.
+constexpr std::size_t kQueuedPerThread = 8;
 
 }  // namespace
 
@@ -52,6 +56,7 @@ RunAhead::RunAhead(Destination& destination, unsigned threads, std::function<std
   if (threads < 2) return;
   threadLimit_ = threads;
   room_ = 2 * static_cast<std::size_t>(threads);
+  mostQueued_ = kQueuedPerThread * static_cast<std::size_t>(threads);
 }
 
 RunAhead::~RunAhead() {
@@ -67,12 +72,16 @@ RunAhead::~RunAhead() {
 
 std::size_t RunAhead::room() const {
   const std::lock_guard lock(mutex_);
-  return room_ > jobs_.size() ? room_ - jobs_.size() : 0;
+  const auto busy = static_cast<std::size_t>(
+      std::count_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->done || !job->onDisk; }));
+  if (busy >= room_ || jobs_.size() >= mostQueued_) return 0;
+  return std::min(room_ - busy, mostQueued_ - jobs_.size());
 }
 
 void RunAhead::submit(std::size_t index, std::uint64_t expectedSize, AheadJob decode) {
   auto job = std::make_shared<Job>();
   job->index = index;
+  job->size = expectedSize;
   job->decode = std::move(decode);
   job->held = destination_.hold(expectedSize);
   {
@@ -99,7 +108,8 @@ bool RunAhead::queued(std::size_t index) const {
 
 // Progress is told in fixed steps and at the end, the same calls whatever the
 // timing, so that Cancel lands inside a member as it does on one thread.
-RunAhead::Taken RunAhead::take(std::size_t index, const std::function<bool(std::uint64_t)>& progress) {
+RunAhead::Taken RunAhead::take(std::size_t index, const std::function<bool(std::uint64_t)>& progress,
+                               const std::function<void()>& meanwhile) {
   passTo(index);
   std::unique_lock lock(mutex_);
   const std::shared_ptr<Job> job = jobs_.front();
@@ -112,6 +122,7 @@ RunAhead::Taken RunAhead::take(std::size_t index, const std::function<bool(std::
   std::uint64_t told = 0;
   for (;;) {
     const bool done = job->done;
+    const std::uint64_t finished = finished_;
     const std::uint64_t produced = job->produced.load(std::memory_order_relaxed);
     lock.unlock();
     while (told + kProgressStep <= produced || (done && told < produced)) {
@@ -123,8 +134,10 @@ RunAhead::Taken RunAhead::take(std::size_t index, const std::function<bool(std::
       return cancelled;
     }
     if (done) break;
+    // A worker that finished may find nothing queued: the walk cannot queue more until this member is taken.
+    if (meanwhile) meanwhile();
     lock.lock();
-    changed_.wait_for(lock, kProgressEvery);
+    changed_.wait_for(lock, kProgressEvery, [&] { return job->done || finished_ != finished; });
   }
   Taken taken;
   taken.outcome = std::move(job->outcome);
@@ -136,10 +149,13 @@ std::shared_ptr<RunAhead::Job> RunAhead::next() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) return nullptr;
-    const auto waiting = std::find_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->started; });
-    if (waiting != jobs_.end()) {
-      (*waiting)->started = true;
-      return *waiting;
+    // The largest first: one started last would leave the other cores idle at the end.
+    std::shared_ptr<Job> largest;
+    for (const auto& job : jobs_)
+      if (!job->started && (!largest || job->size > largest->size)) largest = job;
+    if (largest) {
+      largest->started = true;
+      return largest;
     }
     changed_.wait(lock);
   }
@@ -154,6 +170,8 @@ void RunAhead::work(std::unique_ptr<AheadWorker> worker) {
       const std::lock_guard lock(mutex_);
       job->outcome = std::move(outcome);
       job->done = true;
+      job->onDisk = job->held->onDisk();
+      ++finished_;
       if (job->abandoned) job->held.reset();  // removes what it spilled, here rather than on the caller's thread
     }
     changed_.notify_all();

@@ -43,9 +43,12 @@ class RunAhead {
   RunAhead(const RunAhead&) = delete;
   RunAhead& operator=(const RunAhead&) = delete;
 
-  // How many members may wait decoded or be decoding at once; 0 when nothing runs ahead.
+  // How many more members may be queued now; 0 when nothing runs ahead. Members decoding
+  // or waiting decoded in memory are bounded per thread; one waiting in its temporary file
+  // costs no memory, so the look-ahead reaches past it, up to a bound on open files.
   std::size_t room() const;
-  // Queues member number index (indexes rise); expectedSize sizes its buffer.
+  // Queues member number index (indexes rise); expectedSize sizes its buffer, and workers
+  // take the largest queued first.
   void submit(std::size_t index, std::uint64_t expectedSize, AheadJob job);
   // Drops every member queued before index: the caller has passed them.
   void passTo(std::size_t index);
@@ -58,7 +61,9 @@ class RunAhead {
   };
   // Waits for member index (queued), telling progress how many bytes it has
   // produced now and then, on this thread; progress returning false cancels.
-  Taken take(std::size_t index, const std::function<bool(std::uint64_t)>& progress);
+  // While it waits it calls meanwhile now and then, and whenever a member is done; it may queue more.
+  Taken take(std::size_t index, const std::function<bool(std::uint64_t)>& progress,
+             const std::function<void()>& meanwhile = {});
 
  private:
   struct Job;
@@ -69,6 +74,8 @@ class RunAhead {
   std::function<std::unique_ptr<AheadWorker>()> makeWorker_;
   std::size_t threadLimit_ = 0;
   std::size_t room_ = 0;
+  std::size_t mostQueued_ = 0;
+  std::uint64_t finished_ = 0;  // members done so far, for a waiting caller to notice
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::shared_ptr<Job>> jobs_;  // queued, in order, until taken or passed

@@ -269,7 +269,7 @@ class MembersAhead {
     const auto progress = [&](std::uint64_t produced) {
       return callbacks.progress(header.name, produced, header.originalSize);
     };
-    auto taken = batched ? batches_.take(index, progress) : run_.take(index, progress);
+    auto taken = batched ? batches_.take(index, progress) : run_.take(index, progress, [&] { reach(index); });
     if (taken.cancelled) return Decoded{MemberStatus::Skipped, "中止しました (cancelled)", true};
     if (taken.outcome.retry) return std::nullopt;
     if (taken.data) file.take(*taken.data);

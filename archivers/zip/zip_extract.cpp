@@ -112,7 +112,8 @@ class MembersAhead {
     const bool batched = batches_.queued(index);
     if (!batched && !run_.queued(index)) return std::nullopt;
     // A small member tells no progress while it decodes (it is under the step), so none comes here either.
-    auto taken = batched ? batches_.take(index, [](std::uint64_t) { return true; }) : run_.take(index, progress);
+    auto taken = batched ? batches_.take(index, [](std::uint64_t) { return true; })
+                         : run_.take(index, progress, [&] { reach(index); });
     if (taken.cancelled) return MemberResult{MemberStatus::Skipped, "cancelled / 中止"};
     if (taken.outcome.retry) return std::nullopt;
     if (taken.data) file.take(*taken.data);

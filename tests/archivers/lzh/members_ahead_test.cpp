@@ -80,3 +80,13 @@ TEST(MembersAhead, ManySmallMembersComeOutAsOnOneThread) {
   }
   testing_support::checkManySmallMembers(archive(members), extract);
 }
+
+TEST(MembersAhead, LargeMembersWaitingOnDiskFailInTheirPlaceOrCancelAsOnOneThread) {
+  std::vector<std::string> members;
+  for (const auto& large : testing_support::manyLargeMembers()) {
+    Member member{large.name, large.content};
+    if (large.badCrc) member.crc = 0x1234;
+    members.push_back(level2(member));
+  }
+  testing_support::checkManyLargeMembers(archive(members), extract);
+}

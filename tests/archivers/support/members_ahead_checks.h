@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "noise.h"
 #include "recording_callbacks.h"
 #include "scratch_folder.h"
@@ -197,6 +201,99 @@ inline void checkManySmallMembers(const std::string& archive, const ExtractInto&
     EXPECT_EQ(report.members.size(), 62u);
     EXPECT_EQ(readFile(out / "m61.txt"), "old");
     EXPECT_EQ(treeOf(out), smallMembersKept(62));
+  }
+}
+
+// A run of large members, more than the workers may keep in memory, so that most of
+// them wait decoded in temporary files while the walk waits for an earlier one:
+// l5.bin's CRC is wrong and l7.bin is the only one above kLargestWritable.
+struct LargeMember {
+  std::string name;
+  std::string content;
+  bool badCrc = false;
+};
+
+inline constexpr std::uint64_t kLargestWritable = 2 << 20;
+
+inline std::vector<LargeMember> manyLargeMembers() {
+  std::vector<LargeMember> members;
+  for (int i = 0; i < 10; ++i)
+    members.push_back({"l" + std::to_string(i) + ".bin", noise(static_cast<std::size_t>(i == 7 ? 6 : 3) << 19, 300 + i), i == 5});
+  return members;
+}
+
+// Holds every file this process writes to kLargestWritable: a larger write is refused as on a full disk.
+class WritesCapped {
+ public:
+  WritesCapped() {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = saved_;
+    capped.rlim_cur = kLargestWritable;
+    ::setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~WritesCapped() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  WritesCapped(const WritesCapped&) = delete;
+  WritesCapped& operator=(const WritesCapped&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
+
+// The members of manyLargeMembers() before number end that a run keeps.
+inline std::vector<std::string> largeMembersKept(int end) {
+  std::vector<std::string> tree;
+  for (int i = 0; i < end; ++i)
+    if (i != 5 && i != 7) tree.push_back("l" + std::to_string(i) + ".bin");
+  return tree;
+}
+
+// While the walk waits for a large member, later ones are decoded into temporary
+// files: a bad CRC and a refused write among them fail in their place and leave
+// nothing, the rest land whole, progress names them as on one thread, and Cancel
+// inside a member leaves only those before it.
+inline void checkManyLargeMembers(const std::string& archive, const ExtractInto& extract) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "in", archive);
+  const auto members = manyLargeMembers();
+  std::vector<std::vector<std::string>> seen;
+  for (const unsigned threads : {1u, 2u, 4u}) {
+    SCOPED_TRACE(threads);
+    const auto out = scratch.path() / ("out" + std::to_string(threads));
+    RecordingCallbacks callbacks(threads);
+    archiver::ExtractReport report;
+    {
+      const WritesCapped capped;
+      report = extract(scratch.path() / "in", out, callbacks);
+    }
+    EXPECT_FALSE(report.cancelled);
+    ASSERT_EQ(report.members.size(), members.size());
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const auto expected = i == 5   ? archiver::MemberStatus::CrcMismatch
+                            : i == 7 ? archiver::MemberStatus::WriteFailed
+                                     : archiver::MemberStatus::Ok;
+      EXPECT_EQ(report.members[i].status, expected) << members[i].name;
+      if (expected == archiver::MemberStatus::Ok) {
+        EXPECT_EQ(readFile(out / members[i].name), members[i].content) << members[i].name;
+      }
+    }
+    EXPECT_EQ(treeOf(out), largeMembersKept(10));
+    seen.push_back(callbacks.seen);
+  }
+  for (const auto& names : seen) EXPECT_EQ(names, seen[0]);
+
+  for (const unsigned threads : {2u, 4u}) {
+    SCOPED_TRACE(threads);
+    const auto out = scratch.path() / ("cancel" + std::to_string(threads));
+    RecordingCallbacks callbacks(threads, {}, "l3.bin");
+    const auto report = extract(scratch.path() / "in", out, callbacks);
+    EXPECT_TRUE(report.cancelled);
+    EXPECT_EQ(callbacks.seen.back(), "l3.bin");
+    EXPECT_EQ(treeOf(out), largeMembersKept(3));
   }
 }
 

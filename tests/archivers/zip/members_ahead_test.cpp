@@ -107,6 +107,16 @@ TEST(ZipMembersAhead, ManySmallMembersComeOutAsOnOneThread) {
   testing_support::checkManySmallMembers(zip_testing::build(members), extract);
 }
 
+TEST(ZipMembersAhead, LargeMembersWaitingOnDiskFailInTheirPlaceOrCancelAsOnOneThread) {
+  std::vector<zip_testing::Member> members;
+  for (const auto& large : testing_support::manyLargeMembers()) {
+    zip_testing::Member member{.name = large.name, .content = large.content, .method = 8};
+    if (large.badCrc) member.crc = 0x1234;
+    members.push_back(member);
+  }
+  testing_support::checkManyLargeMembers(zip_testing::build(members), extract);
+}
+
 TEST(ZipOneThread, ExtractionIntoAFolderRunsNoOtherThread) {
   testing_support::ScratchFolder scratch;
   const std::string content = largeText();
