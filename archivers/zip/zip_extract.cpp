@@ -309,9 +309,9 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   ExtractReport report;
   const auto archive = openArchive(archivePath, report);
   if (!archive) return report;
+  // Printing keeps the CRC and the writes on the decoding thread: handing its blocks to
+  // another thread cost more than it overlapped (a large member printed a fifth slower).
   CoalescingSink coalesced(out);
-  BackgroundWriter writer;
-  BackgroundWriter* behind = writerBeside(writer, archiver::decodeThreads(callbacks.threads()));
   PasswordSession passwords(callbacks);
   Source& data = archive->data;
   report.members.reserve(archive->directory.entries.size());
@@ -330,7 +330,7 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
         continue;
       }
     }
-    const MemberResult result = decodeMember(data, entry, coalesced, behind, nullptr, unlocked.cipher.get());
+    const MemberResult result = decodeMember(data, entry, coalesced, nullptr, nullptr, unlocked.cipher.get());
     report.members.push_back({name, result.status, result.reason});
   }
   reportBrokenOff(archive->directory, report);

@@ -133,6 +133,7 @@ TEST(ZipOneThread, ExtractionIntoAFolderRunsNoOtherThread) {
   }
 }
 
+// Printing keeps to the caller's thread whatever the count: another thread only slowed it.
 TEST(ZipOneThread, PrintingWritesOnlyFromTheCallersThread) {
   testing_support::ScratchFolder scratch;
   const std::string content = largeText();
@@ -145,6 +146,6 @@ TEST(ZipOneThread, PrintingWritesOnlyFromTheCallersThread) {
     ASSERT_EQ(report.members.size(), 1u);
     EXPECT_EQ(report.members[0].status, archiver::MemberStatus::Ok);
     EXPECT_EQ(sink.text, content);
-    EXPECT_EQ(sink.elsewhere, c.another);
+    EXPECT_FALSE(sink.elsewhere);
   }
 }
