@@ -63,8 +63,9 @@ class ThreadNotingSink : public testing_support::StringSink {
   std::thread::id maker_ = std::this_thread::get_id();
 };
 
-// Asked for one thread, the extraction keeps everything on the caller's; asked for two, the
-// same member's CRC and writes go beside it (which shows the checks can see another thread).
+// Asked for one thread, the extraction keeps everything on the caller's; asked for two, an
+// extraction into a folder puts the member's CRC and writes beside it (which shows the checks
+// can see another thread).
 const struct {
   unsigned threads;
   bool another;
