@@ -16,7 +16,7 @@ BitReader::BitReader(archiver::ArchiveFile& file, std::uint64_t offset, std::uin
       fileOffset_(offset),
       unread_(size),
       chunk_(static_cast<std::size_t>(std::min<std::uint64_t>(size, kChunk))),
-      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(chunk_ + kPadding)),
+      buffer_(archiver::allocateBlock(chunk_ + kPadding)),
       size_(size) {
   next_ = buffer_.get();
   dataEnd_ = next_;

@@ -4,9 +4,9 @@
 // code and its extra bits can all be taken after one refill.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "common/archive_file.h"
+#include "common/block_memory.h"
 
 namespace lzh {
 
@@ -59,7 +59,7 @@ class BitReader {
   std::uint64_t unread_;          // bytes of data not yet in the buffer
   std::uint64_t bufferStart_ = 0; // data offset of buffer_[0]
   std::size_t chunk_;             // data bytes the buffer holds at most
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  archiver::Block buffer_;
   const std::uint8_t* next_ = nullptr;
   const std::uint8_t* dataEnd_ = nullptr;
   const std::uint8_t* refillLimit_ = nullptr;

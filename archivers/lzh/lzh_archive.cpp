@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/background_writer.h"
+#include "common/block_memory.h"
 #include "common/crc16.h"
 #include "common/destination.h"
 #include "common/batch_ahead.h"
@@ -21,6 +22,10 @@ using archiver::MemberStatus;
 // writer thread while the next block decodes; smaller ones would spend more
 // on the hand-over than they save.
 constexpr std::uint64_t kLargeMember = 1 << 20;
+
+// An archive this large fills the window, the read buffers or both, whose pages
+// then cost less faulted in as large ones.
+constexpr std::uint64_t kFillsTheBuffers = 1 << 20;
 
 std::uint32_t crc16Running(std::uint32_t crc, std::span<const std::uint8_t> block) {
   return archiver::crc16Update(static_cast<std::uint16_t>(crc), block.data(), block.size());
@@ -85,6 +90,7 @@ class ArchiveReader {
  public:
   explicit ArchiveReader(const std::string& path)
       : owned_(archiver::openArchiveFile(path, failure_)), file_(owned_.get()) {
+    if (file_ && file_->size() >= kFillsTheBuffers) archiver::preferLargePages();
     start();
   }
   // Decodes members at offsets another reader found: it never looks for the first header,

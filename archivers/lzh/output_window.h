@@ -4,8 +4,8 @@
 // large blocks, and the history a match may reach is slid to the front.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
+#include "common/block_memory.h"
 #include "common/extract_types.h"
 
 namespace lzh {
@@ -22,7 +22,7 @@ class WindowStorage {
 
   std::uint8_t* reserve(std::size_t size) {
     if (size > size_) {
-      bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+      bytes_ = archiver::allocateBlock(size);
       size_ = size;
     }
     return bytes_.get();
@@ -32,7 +32,7 @@ class WindowStorage {
 
  private:
   std::size_t checkpoint_;
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  archiver::Block bytes_;
   std::size_t size_ = 0;
 };
 
