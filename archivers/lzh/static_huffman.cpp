@@ -20,7 +20,7 @@ constexpr unsigned kMatchOffset = 256 - 3;
 // literal table's root bits, decode with one lookup. The entry holds:
 //   bits 0-4    bits to take: both codes and the extra bits
 //   bit 7       kByte: a match of 32 bytes at most from 17 bytes back or more
-//   bits 8-13   bits of both codes, where the extra bits start
+//   bits 8-13   bits of both codes less one, where the position code's last bit lies
 //   bits 14-19  63 less the extra bits
 //   bits 20-28  the match length less one
 //   bit 29      the distance's leading one (position symbols from 1 on)
@@ -30,6 +30,9 @@ constexpr unsigned kJoinedCodeShift = 8;
 constexpr unsigned kJoinedExtraShift = 14;
 constexpr unsigned kJoinedLengthShift = 20;
 constexpr unsigned kJoinedLeadShift = 29;
+// The bits to take, as a shift: bit 5 is always clear, and a shift by a register
+// takes only its low six bits, so the mask stays off the chain from one lookup to the next.
+constexpr unsigned kTakeMask = 63;
 constexpr unsigned kFarLength = 32;
 constexpr unsigned kFarDistance = 17;
 
@@ -39,9 +42,10 @@ std::uint32_t joinMatch(std::uint32_t symbol, std::uint32_t position, unsigned c
   const std::uint32_t base = position >> kBaseShift;
   const std::uint32_t lead = base == 1 ? 0 : 1;
   const std::uint32_t length = symbol - kMatchOffset;
-  if (base != (lead << extra) + 1) return 0;
+  // Codes of no bits leave no code bit to set as the leading one.
+  if (base != (lead << extra) + 1 || codeBits == 0) return 0;
   const bool far = base >= kFarDistance && length <= kFarLength && (std::size_t{base - 1} << 1) <= history;
-  return (codeBits + extra) | (far ? HuffmanTable::kByte : 0) | codeBits << kJoinedCodeShift |
+  return (codeBits + extra) | (far ? HuffmanTable::kByte : 0) | (codeBits - 1) << kJoinedCodeShift |
          (63 - extra) << kJoinedExtraShift | (length - 1) << kJoinedLengthShift | lead << kJoinedLeadShift;
 }
 
@@ -151,10 +155,12 @@ inline std::uint8_t* copyShortMatch(std::uint8_t* out, std::size_t distance, std
   return out + length;
 }
 
-// The distance of a joined match, its leading one given (as bit 63), from bits not yet taken.
-inline std::size_t joinedDistance(std::uint32_t entry, const LocalBits& bits, std::uint64_t lead) {
-  const std::uint64_t extra = (bits.window() << ((entry >> kJoinedCodeShift) & 63)) >> 1;
-  return ((extra | lead) >> ((entry >> kJoinedExtraShift) & 63)) + 1;
+// The distance of a joined match from bits not yet taken: a one set over the
+// position code's last bit leads the extra bits, and lead is added (0 only
+// for the distance 1, which has no leading one).
+inline std::size_t joinedDistance(std::uint32_t entry, const LocalBits& bits, std::size_t lead) {
+  const std::uint64_t led = (bits.window() << ((entry >> kJoinedCodeShift) & 63)) | std::uint64_t{1} << 63;
+  return (led >> ((entry >> kJoinedExtraShift) & 63)) + lead;
 }
 // The match length of a joined entry; 1 for a literal's entry, whose bits there are clear.
 inline std::size_t joinedLength(std::uint32_t entry) { return ((entry >> kJoinedLengthShift) & 0x1FF) + 1; }
@@ -176,9 +182,8 @@ inline std::uint8_t* decodeEntry(std::uint32_t entry, LocalBits& bits, std::uint
                                  const Codes& codes) {
   if (codes.literals.takeByte(entry, bits, cursor)) return cursor;
   if (HuffmanTable::joined(entry)) {
-    const std::uint64_t lead = static_cast<std::uint64_t>((entry >> kJoinedLeadShift) & 1) << 63;
-    const std::size_t distance = joinedDistance(entry, bits, lead);
-    bits.consume(entry & 31);
+    const std::size_t distance = joinedDistance(entry, bits, (entry >> kJoinedLeadShift) & 1);
+    bits.consume(entry & kTakeMask);
     return copyMatch<cut>(cursor, distance, joinedLength(entry), limit, codes);
   }
   const int symbol = codes.literals.decodeFrom(entry, bits);
@@ -222,12 +227,14 @@ std::uint8_t* decodeRun(std::size_t count, LocalBits& bits, std::uint8_t* cursor
       // A literal is copied from the ramp, a match from the window: the source
       // is chosen by a mask (a far match always has its leading one; what a
       // literal's entry gives as its distance is never used).
-      const std::size_t distance = joinedDistance(entry, bits, std::uint64_t{1} << 63);
+      const std::size_t distance = joinedDistance(entry, bits, 1);
       const auto matchFrom = reinterpret_cast<std::uintptr_t>(cursor) - distance;
       const auto literalFrom = reinterpret_cast<std::uintptr_t>(kByteRamp.data() + ((entry >> 8) & 0xFF));
-      const std::uintptr_t isMatch = 0 - static_cast<std::uintptr_t>((entry & HuffmanTable::kLink) != 0);
+      // All ones for a joined entry, whose top bit is set, by a sign-extending shift.
+      const auto isMatch = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(static_cast<std::int32_t>(entry)) >> 31);
+      static_assert(HuffmanTable::kJoined >> 31 == 1);
       const auto from = reinterpret_cast<const std::uint8_t*>(literalFrom ^ ((literalFrom ^ matchFrom) & isMatch));
-      bits.consume(entry & 31);
+      bits.consume(entry & kTakeMask);
       // Such an entry takes 30 bits at most of the 56 a refill readies, so
       // the next root bits are there already: looking them up before the
       // refill keeps the refill off the chain from one lookup to the next.

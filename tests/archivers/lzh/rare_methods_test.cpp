@@ -1,6 +1,6 @@
-// -pm1-, -pm2-, LHARK's -lh7- and the far matches of -lhx-: hand-made streams
-// that pin down each rule, and damaged members that must fail cleanly while
-// their neighbours extract.
+// -pm1-, -pm2-, LHARK's -lh7-, the far matches of -lhx- and -lh5- codes of no
+// bits: hand-made streams that pin down each rule, and damaged members that
+// must fail cleanly while their neighbours extract.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -211,6 +211,45 @@ TEST(Lhx, MatchesWithEveryExtraBitOfTheFarthestPositionSymbolDecodeWithTheSymbol
   const auto decoded = decode("-lhx-", writer.packed(), writer.text().size());
   EXPECT_EQ(decoded.result, DecodeResult::Ok);
   EXPECT_TRUE(decoded.text == writer.text());
+}
+
+namespace {
+
+// A -lh5- block whose three codes are one symbol each, so that its symbols
+// take no code bits: literals, or matches whose only bits are the extra bits.
+BitWriter& oneSymbolBlock(BitWriter& bits, unsigned count, unsigned symbol, unsigned position) {
+  return bits.put(count, 16).put(0, 5).put(0, 5).put(0, 9).put(symbol, 9).put(0, 4).put(position, 4);
+}
+
+}  // namespace
+
+TEST(Lh5, MatchesWhoseCodesTakeNoBitsReadOnlyTheirExtraBits) {
+  BitWriter bits;
+  std::string text;
+  for (unsigned byte = 'A'; byte < 'A' + 32; ++byte) {
+    oneSymbolBlock(bits, 1, byte, 0);
+    text += static_cast<char>(byte);
+  }
+  struct Run {
+    unsigned length;
+    unsigned position;  // 0: distance 1, 1: distance 2, 5: four extra bits, distances 17 to 32
+    unsigned count;
+  };
+  for (const Run run : {Run{3, 5, 300}, Run{4, 0, 2}, Run{32, 5, 40}, Run{3, 1, 3}, Run{40, 5, 20}}) {
+    oneSymbolBlock(bits, run.count, run.length + 253, run.position);
+    for (unsigned i = 0; i < run.count; ++i) {
+      std::size_t distance = run.position + 1;
+      if (run.position == 5) {
+        const unsigned extra = (i * 7 + run.length) % 16;
+        bits.put(extra, 4);
+        distance = 17 + extra;
+      }
+      for (unsigned n = 0; n < run.length; ++n) text += text[text.size() - distance];
+    }
+  }
+  const auto decoded = decode("-lh5-", bits.bytes(), text.size());
+  EXPECT_EQ(decoded.result, DecodeResult::Ok);
+  EXPECT_TRUE(decoded.text == text);
 }
 
 TEST(RareMethods, DamagedMembersFailAloneAndTheirNeighboursExtract) {
