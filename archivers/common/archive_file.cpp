@@ -24,10 +24,14 @@ class MemoryFile : public ArchiveFile {
   std::span<const std::uint8_t> bytes_;
 };
 
+// The first fill is small and each one after is twice the last: an archive of a
+// few large members then reads little more than its headers, and a page filled
+// for the first time costs more than reading it.
 class ReadAheadFile : public ArchiveFile {
  public:
   static constexpr std::size_t kBlock = 256 * 1024;
   static constexpr std::size_t kLargeRead = 16 * 1024;
+  static constexpr std::size_t kFirstFill = kLargeRead;
 
   explicit ReadAheadFile(std::unique_ptr<ArchiveFile> file) : file_(std::move(file)) {}
   std::uint64_t size() const override { return file_->size(); }
@@ -38,7 +42,8 @@ class ReadAheadFile : public ArchiveFile {
     if (!holds(offset, size)) {
       if (!block_) block_ = allocateBlock(kBlock);
       blockOffset_ = offset;
-      filled_ = file_->readAt(offset, block_.get(), kBlock);
+      filled_ = file_->readAt(offset, block_.get(), fill_);
+      fill_ = std::min(2 * fill_, kBlock);
     }
     const std::size_t start = static_cast<std::size_t>(offset - blockOffset_);
     const std::size_t count = std::min(size, filled_ - start);
@@ -56,6 +61,7 @@ class ReadAheadFile : public ArchiveFile {
   Block block_;
   std::uint64_t blockOffset_ = 0;
   std::size_t filled_ = 0;
+  std::size_t fill_ = kFirstFill;
 };
 
 }  // namespace

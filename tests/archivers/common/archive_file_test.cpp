@@ -94,6 +94,26 @@ TEST_F(ArchiveFileTest, AMissingFileOrAFolderIsRefusedWithAReason) {
   }
 }
 
+// Small reads are served from blocks read ahead, the first ones short and each
+// later one longer: every byte must come back wherever a read falls.
+TEST_F(ArchiveFileTest, SmallReadsAcrossTheBlocksReadAheadReturnTheFileBytes) {
+  std::string content(700 * 1024, '\0');
+  std::mt19937 random(7);
+  for (char& c : content) c = static_cast<char>(random());
+  std::string reason;
+  const auto file = archiver::openArchiveFile(write("大きい.lzh", content), reason);
+  ASSERT_TRUE(file) << reason;
+  std::uint64_t offset = 0;
+  for (std::size_t size : {22u, 4000u, 16383u}) {  // each under the size read straight through
+    for (; offset + size <= content.size(); offset += size + 3)
+      ASSERT_EQ(readAt(*file, offset, size), content.substr(offset, size)) << offset << "+" << size;
+    offset = 0;
+  }
+  EXPECT_EQ(readAt(*file, content.size() - 10, 100), content.substr(content.size() - 10));  // cut at the end
+  EXPECT_EQ(readAt(*file, 5, 20000), content.substr(5, 20000));  // a large read goes straight through
+  EXPECT_EQ(readAt(*file, 30, 4), content.substr(30, 4));  // back to the start after reading further on
+}
+
 TEST(MemoryArchiveFile, ReadsAndMapsLikeAFile) {
   const std::string bytes = "0123456789";
   const auto file = archiver::memoryArchiveFile({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
