@@ -18,17 +18,18 @@ constexpr std::array kMethods = {
 };
 constexpr Method kLhark{"-lh7-", MethodKind::Lhark};
 
-// Reads into the two halves of the buffer in turn: a sink that still holds the
-// last block (a writer thread) has it untouched until the next one comes.
+// Reads into one block the size of the window's checkpoint, which stays in the
+// processor's cache while its CRC is summed and it is written out. The sink
+// must be done with a block when write returns (no writer thread).
 DecodeResult copyStored(archiver::ArchiveFile& file, std::uint64_t offset, std::uint64_t packedSize,
                         std::uint64_t originalSize, archiver::ByteSink& sink, WindowStorage& storage) {
   if (packedSize < originalSize) return DecodeResult::Corrupt;
-  constexpr std::size_t kChunk = 1 << 20;
-  std::uint8_t* halves[] = {storage.reserve(2 * kChunk), storage.reserve(2 * kChunk) + kChunk};
-  for (unsigned turn = 0; originalSize > 0; turn ^= 1) {
-    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, kChunk));
-    const std::size_t got = file.readAt(offset, halves[turn], chunk);
-    if (got > 0 && !sink.write(halves[turn], got)) return DecodeResult::SinkRefused;
+  const std::size_t blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, storage.checkpoint()));
+  std::uint8_t* block = storage.reserve(blockSize);
+  while (originalSize > 0) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(originalSize, blockSize));
+    const std::size_t got = file.readAt(offset, block, chunk);
+    if (got > 0 && !sink.write(block, got)) return DecodeResult::SinkRefused;
     if (got < chunk) return DecodeResult::Truncated;
     offset += got;
     originalSize -= got;

@@ -143,6 +143,9 @@ class ArchiveReader {
                    archiver::ExtractCallbacks* callbacks, archiver::BackgroundWriter* behind = nullptr) {
     const Method* method = findMethod(header.method, header.lharkMarked());
     if (!method) return {MemberStatus::UnsupportedMethod, header.method};
+    // A stored member's reads cost about what its CRC and writes do: handing each
+    // block to the writer cost more than the overlap saved.
+    if (method->kind == MethodKind::Stored) behind = nullptr;
     if (header.packedSize > bytesAfter(dataOffset)) return {MemberStatus::Truncated, kCutShort};
     // MacLHA wraps each file in MacBinary: the file itself is what is wanted.
     const bool macLha = header.os == 'm';

@@ -1,6 +1,7 @@
 // Large members the caller decodes itself have their CRC summed and their
-// blocks written on a second thread (one thread keeps them on the caller's);
-// what the user sees stays the same. The first member is always the caller's.
+// blocks written on a second thread (one thread, or a stored member, keeps them
+// on the caller's); what the user sees stays the same either way. The first
+// member is always the caller's.
 #include <gtest/gtest.h>
 
 #include <random>
