@@ -14,11 +14,14 @@ HuffmanTable::HuffmanTable(unsigned symbols, unsigned rootBits, const std::uint3
       rootBits_(rootBits),
       values_(values),
       // Each code longer than the root bits needs at most one second-level table of its own.
-      entries_((1u << rootBits) + (std::min(1u << rootBits, symbols) << (kMaxLength - rootBits))),
-      order_(symbols) {}
+      entries_(std::make_unique_for_overwrite<std::uint32_t[]>((1u << rootBits) +
+                                                              (std::min(1u << rootBits, symbols) << (kMaxLength - rootBits)))),
+      order_(symbols) {
+  std::fill_n(entries_.get(), 1u << rootBits, kUnused);  // a table never built decodes nothing
+}
 
 void HuffmanTable::setSingle(unsigned symbol) {
-  std::fill_n(entries_.begin(), 1u << rootBits_, leaf(symbol, 0));
+  std::fill_n(entries_.get(), 1u << rootBits_, leaf(symbol, 0));
 }
 
 bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
@@ -51,7 +54,7 @@ bool HuffmanTable::build(const std::uint8_t* lengths, unsigned count) {
   // Canonical codes fill the root table from the bottom with the short codes;
   // only the rest (links, and codes an incomplete set leaves unused) starts
   // empty. Second-level tables are full unless the set is incomplete.
-  std::uint32_t* entries = entries_.data();
+  std::uint32_t* entries = entries_.get();
   std::uint32_t at = 0;
   const std::uint16_t* symbol = order_.data();
   for (unsigned length = 1; length <= std::min(root, maxLength); ++length) {

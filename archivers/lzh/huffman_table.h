@@ -3,6 +3,7 @@
 // the next rootBits bits, and second-level tables for longer codes.
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bit_reader.h"
@@ -84,7 +85,7 @@ class HuffmanTable {
       return true;
     }
   };
-  View view() const { return {entries_.data(), rootBits_}; }
+  View view() const { return {entries_.get(), rootBits_}; }
 
  private:
   static constexpr std::uint32_t kLengthMask = 0x1F;
@@ -102,7 +103,8 @@ class HuffmanTable {
   unsigned symbols_;  // the most the table has room for
   unsigned rootBits_;
   const std::uint32_t* values_;
-  std::vector<std::uint32_t> entries_;
+  // Second-level tables are written by the build that links them, so their pages stay untouched until used.
+  std::unique_ptr<std::uint32_t[]> entries_;
   std::vector<std::uint16_t> order_;  // a build's symbols by code length
 };
 
@@ -110,7 +112,7 @@ template <typename Join>
 void HuffmanTable::joinNext(unsigned first, const HuffmanTable& next, Join join) {
   const unsigned root = rootBits_;
   const unsigned nextRoot = next.rootBits_;
-  std::uint32_t* entries = entries_.data();
+  std::uint32_t* entries = entries_.get();
   for (std::uint32_t i = 0; i < (1u << root);) {
     const std::uint32_t entry = entries[i];
     const std::uint32_t value = leafValue(entry);
