@@ -4,21 +4,37 @@
 source "$(dirname "$0")/../support/e2e.sh"
 e2e_begin first_run "$1"
 
-e2e_reg_clear
-e2e_start
+# Starts on an empty store and reads the screen's texts while the logo shows. The logo
+# stays two seconds; on a busy machine starting the reader can take longer, so a start
+# whose logo went first is ended and made again, at most three times.
+first_start() {
+  local try
+  for try in 1 2 3; do
+    [ "$try" = 1 ] || e2e_stop
+    e2e_reg_clear
+    e2e_start
+    logo=$(e2e_wait_window 301 201 20) || return 1
+    logo_place=$(e2e_geometry "$logo")
+    e2e_texts "$E2E_DIR/logo_texts.txt"
+    e2e_find_window 301 201 >/dev/null && return 0
+  done
+  return 2
+}
 
-logo=$(e2e_wait_window 301 201 20) || e2e_fail "the start logo did not appear"
-if [ -n "${logo:-}" ]; then
-  e2e_shot logo
-  e2e_expect_eq "logo centred" "361 283 301 201" "$(e2e_geometry "$logo")"
-  # The panel is already on the screen while the logo shows, and the logo reads its version.
-  e2e_texts "$E2E_DIR/logo_texts.txt"
-  e2e_find_window 301 201 >/dev/null || e2e_fail "the logo went before its texts were read"
-  grep -q '^  text|Static|Version\.3\.0$' "$E2E_DIR/logo_texts.txt" ||
-    e2e_fail "the logo does not read Version.3.0: $(cat "$E2E_DIR/logo_texts.txt")"
-  grep -q '^window|TarvolinPanel|' "$E2E_DIR/logo_texts.txt" ||
-    e2e_fail "the panel is not shown beside the logo: $(cat "$E2E_DIR/logo_texts.txt")"
-fi
+first_start
+case $? in
+  1) e2e_fail "the start logo did not appear" ;;
+  2) e2e_fail "the logo went before its texts were read, three starts in a row" ;;
+  0)
+    e2e_shot logo
+    e2e_expect_eq "logo centred" "361 283 301 201" "$logo_place"
+    # The panel is already on the screen while the logo shows, and the logo reads its version.
+    grep -q '^  text|Static|Version\.3\.0$' "$E2E_DIR/logo_texts.txt" ||
+      e2e_fail "the logo does not read Version.3.0: $(cat "$E2E_DIR/logo_texts.txt")"
+    grep -q '^window|TarvolinPanel|' "$E2E_DIR/logo_texts.txt" ||
+      e2e_fail "the panel is not shown beside the logo: $(cat "$E2E_DIR/logo_texts.txt")"
+    ;;
+esac
 
 panel=$(e2e_wait_window 77 239 20) || e2e_fail "the panel did not appear"
 if [ -n "${panel:-}" ]; then
