@@ -2,7 +2,7 @@
 
 namespace archiver {
 
-BackgroundWriter::BackgroundWriter() = default;
+BackgroundWriter::BackgroundWriter(std::function<bool()> spareCore) : spareCore_(std::move(spareCore)) {}
 
 BackgroundWriter::~BackgroundWriter() {
   if (thread_.joinable()) stop();
@@ -23,7 +23,6 @@ void BackgroundWriter::waitIdle(std::unique_lock<std::mutex>& lock) {
 }
 
 void BackgroundWriter::start(ByteSink& sink, RunningCrc crc) {
-  if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   std::unique_lock lock(mutex_);
   waitIdle(lock);
   sink_ = &sink;
@@ -37,6 +36,14 @@ bool BackgroundWriter::post(std::span<const std::uint8_t> block) {
     std::unique_lock lock(mutex_);
     waitIdle(lock);
     if (!written_) return false;
+    if (spareCore_ && !spareCore_()) {
+      // Every core decodes already: handing the block over would only add switches
+      // between two threads sharing one core. The writer is idle, so the lock costs nothing.
+      crc_ = update_(crc_, block);
+      written_ = sink_->write(block.data(), block.size());
+      return written_;
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     block_ = block;
     busy_ = true;
   }

@@ -106,6 +106,13 @@ bool RunAhead::queued(std::size_t index) const {
   return std::any_of(jobs_.begin(), jobs_.end(), [&](const auto& job) { return job->index == index; });
 }
 
+bool RunAhead::threadSpare() const {
+  const std::lock_guard lock(mutex_);
+  const auto waiting = static_cast<std::size_t>(
+      std::count_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->started; }));
+  return decoding_ + waiting + 1 < threadLimit_;
+}
+
 // Progress is told in fixed steps and at the end, the same calls whatever the
 // timing, so that Cancel lands inside a member as it does on one thread.
 RunAhead::Taken RunAhead::take(std::size_t index, const std::function<bool(std::uint64_t)>& progress,
@@ -155,6 +162,7 @@ std::shared_ptr<RunAhead::Job> RunAhead::next() {
       if (!job->started && (!largest || job->size > largest->size)) largest = job;
     if (largest) {
       largest->started = true;
+      ++decoding_;
       return largest;
     }
     changed_.wait(lock);
@@ -170,6 +178,7 @@ void RunAhead::work(std::unique_ptr<AheadWorker> worker) {
       const std::lock_guard lock(mutex_);
       job->outcome = std::move(outcome);
       job->done = true;
+      --decoding_;
       job->onDisk = job->held->onDisk();
       ++finished_;
       if (job->abandoned) job->held.reset();  // removes what it spilled, here rather than on the caller's thread

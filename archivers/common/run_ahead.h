@@ -53,6 +53,9 @@ class RunAhead {
   // Drops every member queued before index: the caller has passed them.
   void passTo(std::size_t index);
   bool queued(std::size_t index) const;
+  // Whether fewer members decode or wait for a worker than the threads beside the caller's
+  // own: only then does a thread writing behind the caller's decoding find a core of its own.
+  bool threadSpare() const;
 
   struct Taken {
     AheadOutcome outcome;
@@ -75,6 +78,7 @@ class RunAhead {
   std::size_t threadLimit_ = 0;
   std::size_t room_ = 0;
   std::size_t mostQueued_ = 0;
+  std::size_t decoding_ = 0;  // members started and not done
   std::uint64_t finished_ = 0;  // members done so far, for a waiting caller to notice
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -285,6 +285,8 @@ class MembersAhead {
     return Decoded{taken.outcome.status, taken.outcome.reason};
   }
 
+  bool threadSpare() const { return run_.threadSpare(); }
+
  private:
   struct Worker : archiver::AheadWorker {
     explicit Worker(const std::string& path) : reader(path, ArchiveReader::DataOnly{}) {}
@@ -375,7 +377,7 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   ArchiveProgress progress(callbacks, unpackedSize(archivePath));
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
   MembersAhead ahead(archivePath, folder, threads);
-  archiver::BackgroundWriter behind;
+  archiver::BackgroundWriter behind([&ahead] { return ahead.threadSpare(); });
   Walk walk{folder, progress, ahead, threads > 1 ? &behind : nullptr};
   MemberHeader header;
   std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;

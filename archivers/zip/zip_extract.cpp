@@ -120,6 +120,8 @@ class MembersAhead {
     return MemberResult{taken.outcome.status, taken.outcome.reason};
   }
 
+  bool threadSpare() const { return run_.threadSpare(); }
+
  private:
   struct Worker : archiver::AheadWorker {
     explicit Worker(const std::string& path) : file(archiver::openArchiveFile(path, reason)) {
@@ -271,7 +273,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
   report.members.reserve(archive->directory.entries.size());
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
   MembersAhead ahead(archivePath, archive->directory.entries, destination, threads);
-  BackgroundWriter writer;
+  BackgroundWriter writer([&ahead] { return ahead.threadSpare(); });
   Extraction run{archive->data, destination, callbacks, ahead, PasswordSession(callbacks), writerBeside(writer, threads),
                  0, 0, totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
