@@ -1,5 +1,6 @@
 #include "block_memory.h"
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -41,7 +42,34 @@ void unpoison([[maybe_unused]] const std::uint8_t* from, [[maybe_unused]] std::s
 #endif
 }
 
-std::atomic<BlockArena*> shared{nullptr};
+// Regions of large pages, one more whenever the blocks the threads hold fill those there
+// are (one region holds about two threads' buffers); never freed, see preferLargePages.
+constexpr std::size_t kMostRegions = 8;
+std::array<std::atomic<BlockArena*>, kMostRegions> regions{};
+std::atomic<bool> largePages{false};
+std::mutex growing;
+
+std::uint8_t* takeFromRegions(std::size_t size) {
+  for (const auto& region : regions) {
+    BlockArena* arena = region.load(std::memory_order_acquire);
+    if (!arena) return nullptr;
+    if (std::uint8_t* block = arena->take(size)) return block;
+  }
+  return nullptr;
+}
+
+// A block from a new region, or nullptr once there are as many as may be.
+std::uint8_t* takeFromNewRegion(std::size_t size) {
+  const std::lock_guard lock(growing);
+  if (std::uint8_t* block = takeFromRegions(size)) return block;  // another thread added one meanwhile
+  for (auto& region : regions) {
+    if (region.load(std::memory_order_relaxed)) continue;
+    auto* arena = new BlockArena(kLargePage);
+    region.store(arena, std::memory_order_release);
+    return arena->take(size);
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -88,21 +116,26 @@ bool BlockArena::give(std::uint8_t* block) {
 }
 
 void BlockRelease::operator()(std::uint8_t* block) const {
-  BlockArena* arena = shared.load(std::memory_order_acquire);
-  if (!arena || !arena->give(block)) delete[] block;
+  for (const auto& region : regions) {
+    BlockArena* arena = region.load(std::memory_order_acquire);
+    if (!arena) break;
+    if (arena->give(block)) return;
+  }
+  delete[] block;
 }
 
 Block allocateBlock(std::size_t size) {
-  if (BlockArena* arena = shared.load(std::memory_order_acquire))
-    if (std::uint8_t* block = arena->take(size)) return Block(block);
+  if (largePages.load(std::memory_order_acquire) && roundUp(size, kAlign) + kGap <= kLargePage) {
+    if (std::uint8_t* block = takeFromRegions(size)) return Block(block);
+    if (std::uint8_t* block = takeFromNewRegion(size)) return Block(block);
+  }
   return Block(new std::uint8_t[size]);
 }
 
 void preferLargePages() {
 #ifdef MADV_HUGEPAGE
-  // Never freed: blocks held by threads' decoders may come back during the process's exit.
-  static BlockArena* const arena = new BlockArena(kLargePage);
-  shared.store(arena, std::memory_order_release);
+  // The regions are never freed: blocks held by threads' decoders may come back during the process's exit.
+  largePages.store(true, std::memory_order_release);
 #endif
 }
 

@@ -2,8 +2,9 @@
 // Large working buffers: read blocks and the decoders' output buffers. Under
 // virtualisation the first write to each 4 KiB page costs a fault that can take
 // longer than decoding the page; a 2 MiB page is faulted in once. So when an
-// archive large enough to fill these buffers is opened, they come from one
-// region asked for in 2 MiB pages, where the system offers them.
+// archive large enough to fill these buffers is opened, they come from regions
+// asked for in 2 MiB pages, where the system offers them: one more region
+// whenever the blocks held at once fill those there are, up to a bound.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -43,11 +44,11 @@ struct BlockRelease {
 };
 using Block = std::unique_ptr<std::uint8_t[], BlockRelease>;
 
-// Uninitialised bytes: from the shared region once large pages were asked for
-// and while it has room, from the heap otherwise.
+// Uninitialised bytes: from the shared regions once large pages were asked for
+// and while they have room, from the heap otherwise.
 Block allocateBlock(std::size_t size);
 
-// Sets the shared region up where the system offers large pages; later blocks come from it.
+// Where the system offers large pages, later blocks come from the shared regions.
 void preferLargePages();
 
 }  // namespace archiver
