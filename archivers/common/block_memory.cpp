@@ -71,14 +71,22 @@ std::uint8_t* takeFromNewRegion(std::size_t size) {
   return nullptr;
 }
 
+// Lists smaller than this fault in fewer pages than one large page costs to clear.
+constexpr std::size_t kLongList = 256 * 1024;
+
+// Whole 2 MiB pages, which the system may back with large ones.
+std::uint8_t* takeLargePages(std::size_t size) {
+  auto* region = static_cast<std::uint8_t*>(::operator new(size, std::align_val_t{kLargePage}));
+#ifdef MADV_HUGEPAGE
+  ::madvise(region, size, MADV_HUGEPAGE);  // only a wish: without large pages the region works as well
+#endif
+  return region;
+}
+
 }  // namespace
 
 BlockArena::BlockArena(std::size_t capacity)
-    : region_(static_cast<std::uint8_t*>(::operator new(roundUp(capacity, kLargePage), std::align_val_t{kLargePage}))),
-      capacity_(roundUp(capacity, kLargePage)) {
-#ifdef MADV_HUGEPAGE
-  ::madvise(region_, capacity_, MADV_HUGEPAGE);  // only a wish: without large pages the region works as well
-#endif
+    : region_(takeLargePages(roundUp(capacity, kLargePage))), capacity_(roundUp(capacity, kLargePage)) {
   poison(region_, capacity_);
 }
 
@@ -137,6 +145,18 @@ void preferLargePages() {
   // The regions are never freed: blocks held by threads' decoders may come back during the process's exit.
   largePages.store(true, std::memory_order_release);
 #endif
+}
+
+void* allocateList(std::size_t bytes) {
+  if (bytes < kLongList) return ::operator new(bytes);
+  return takeLargePages(roundUp(bytes, kLargePage));
+}
+
+void releaseList(void* list, std::size_t bytes) {
+  if (bytes < kLongList)
+    ::operator delete(list);
+  else
+    ::operator delete(list, std::align_val_t{kLargePage});
 }
 
 }  // namespace archiver

@@ -51,4 +51,21 @@ Block allocateBlock(std::size_t size);
 // Where the system offers large pages, later blocks come from the shared regions.
 void preferLargePages();
 
+// Room for a long list, such as the members of an archive and the report on them.
+// One of a few hundred kilobytes or more is asked for in 2 MiB pages where the system
+// offers them: one fault in place of one per 4 KiB page it fills.
+void* allocateList(std::size_t bytes);
+void releaseList(void* list, std::size_t bytes);
+
+template <class T>
+struct ListAllocator {
+  using value_type = T;
+  ListAllocator() = default;
+  template <class U>
+  ListAllocator(const ListAllocator<U>&) noexcept {}
+  T* allocate(std::size_t count) { return static_cast<T*>(allocateList(count * sizeof(T))); }
+  void deallocate(T* list, std::size_t count) noexcept { releaseList(list, count * sizeof(T)); }
+  friend bool operator==(const ListAllocator&, const ListAllocator&) { return true; }
+};
+
 }  // namespace archiver

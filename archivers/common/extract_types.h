@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "block_memory.h"
+
 namespace archiver {
 
 enum class OverwriteAnswer { Overwrite, OverwriteAll, Skip, SkipAll, KeepBoth, Cancel };
@@ -53,7 +55,7 @@ struct MemberOutcome {
 enum class ArchiveFailure { None, CannotOpen, NotArchive, Damaged, Destination, Output };
 
 struct ExtractReport {
-  std::vector<MemberOutcome> members;
+  std::vector<MemberOutcome, ListAllocator<MemberOutcome>> members;
   bool cancelled = false;
   // Archive-wide failure (unreadable archive, destination not usable).
   std::string failure;

@@ -272,7 +272,7 @@ std::optional<Entry> readCentralHeader(Bytes archive, std::uint64_t& offset, std
 
 // Members whose data runs into the next member's header share their data:
 // a few kilobytes could then fill a disk with members of honest sizes.
-void markOverlaps(std::vector<Entry>& entries) {
+void markOverlaps(Entries& entries) {
   std::vector<Entry*> byOffset;
   for (Entry& entry : entries) byOffset.push_back(&entry);
   std::sort(byOffset.begin(), byOffset.end(),
@@ -285,7 +285,7 @@ void markOverlaps(std::vector<Entry>& entries) {
   }
 }
 
-std::optional<std::vector<Entry>> readCentralDirectory(Bytes archive) {
+std::optional<Entries> readCentralDirectory(Bytes archive) {
   const auto end = readEndRecord(archive);
   if (!end) return std::nullopt;
   const std::uint64_t prefix = prefixLength(archive, *end);
@@ -293,7 +293,7 @@ std::optional<std::vector<Entry>> readCentralDirectory(Bytes archive) {
   std::uint64_t offset = end->directoryOffset + prefix;
   if (!fits(archive, offset, end->directorySize)) return std::nullopt;
   const std::uint64_t stop = offset + end->directorySize;
-  std::vector<Entry> entries;
+  Entries entries;
   // Room for all at once: growing would copy the entries over and over, into fresh pages each time.
   entries.reserve(static_cast<std::size_t>(std::min(end->entries, end->directorySize / kCentralHeaderSize)));
   while (offset < stop && signatureAt(archive, offset, kCentralSignature)) {
@@ -419,7 +419,7 @@ bool isPadding(Bytes archive, std::uint64_t from, std::uint64_t to) {
 
 Directory walkLocalHeaders(Bytes archive) {
   Directory directory;
-  std::vector<Entry>& entries = directory.entries;
+  Entries& entries = directory.entries;
   std::uint64_t offset = firstLocalHeader(archive);
   while (offset < archive.size()) {
     auto local = readLocalHeader(archive, offset);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bytes.h"
+#include "common/block_memory.h"
 
 namespace zip {
 
@@ -53,8 +54,10 @@ struct Entry {
   std::uint16_t dataMethod() const { return method == kAes && aes ? aes->method : method; }
 };
 
+using Entries = std::vector<Entry, archiver::ListAllocator<Entry>>;
+
 struct Directory {
-  std::vector<Entry> entries;
+  Entries entries;
   bool fromCentral = false;  // false: recovered from the local headers
   bool complete = true;      // false: the local headers broke off before the end of the file
 };

@@ -78,7 +78,7 @@ std::uint64_t totalSize(const Directory& directory) {
 // archive through a file of its own.
 class MembersAhead {
  public:
-  MembersAhead(const std::string& archivePath, const std::vector<Entry>& entries, archiver::Destination& destination,
+  MembersAhead(const std::string& archivePath, const Entries& entries, archiver::Destination& destination,
                unsigned threads)
       : entries_(entries),
         run_(destination, threads, workerFor(archivePath)),
@@ -144,7 +144,7 @@ class MembersAhead {
     return !isFolder(entry, name) && !entry.encrypted() && !refusal(entry) && archiver::safeMemberPath(name, ignored);
   }
 
-  const std::vector<Entry>& entries_;
+  const Entries& entries_;
   archiver::RunAhead run_;
   archiver::BatchAhead batches_;
   std::size_t next_ = 0;

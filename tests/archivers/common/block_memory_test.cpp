@@ -103,6 +103,18 @@ TEST(BlockMemory, BlocksFromTheHeapAndFromTheSharedRegionHoldTheirBytesAndGoBack
   EXPECT_EQ(reused[299999], 7);
 }
 
+// Growing through the size where a list moves to large pages: each reallocation frees
+// the way its size was taken (AddressSanitizer reports a mismatch) and keeps every item.
+TEST(ListAllocator, ListsShortAndLongKeepTheirItemsAndLongOnesStartOnALargePage) {
+  std::vector<std::uint64_t, ListAllocator<std::uint64_t>> list;
+  for (std::uint64_t i = 0; i < 300000; ++i) list.push_back(i * 7);
+  for (std::uint64_t i = 0; i < list.size(); ++i) ASSERT_EQ(list[i], i * 7) << i;
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.data()) % kRegion, 0u);
+  list.resize(10);
+  list.shrink_to_fit();
+  EXPECT_EQ(list.back(), 63u);
+}
+
 #ifdef TEST_ASAN
 TEST(BlockArenaDeathTest, AnOverrunPastABlockIsCaught) {
   BlockArena arena(kRegion);
