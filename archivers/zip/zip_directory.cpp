@@ -236,7 +236,21 @@ std::uint64_t prefixLength(Bytes archive, const EndRecord& end) {
                                                                                          : 0;
 }
 
-std::optional<Entry> readCentralHeader(Bytes archive, std::uint64_t& offset, std::uint64_t prefix) {
+// Where the member's data starts, after its local header: read through the source,
+// since looking at the headers of many small members in the mapping maps in nearly
+// every page of the archive, which costs more than reading it.
+std::optional<std::uint64_t> dataOffsetAt(Source& archive, std::uint64_t offset) {
+  if (offset > archive.size() || archive.size() - offset < kLocalHeaderSize) return std::nullopt;
+  const Bytes fixed = archive.read(offset, kLocalHeaderSize);
+  if (fixed.size() < kLocalHeaderSize || le32(fixed.data()) != kLocalSignature) return std::nullopt;
+  const std::uint64_t nameOffset = offset + kLocalHeaderSize;
+  const std::uint64_t nameAndExtra = std::uint64_t{le16(fixed.data() + 26)} + le16(fixed.data() + 28);
+  if (nameAndExtra > archive.size() - nameOffset) return std::nullopt;
+  return nameOffset + nameAndExtra;
+}
+
+std::optional<Entry> readCentralHeader(Bytes archive, std::uint64_t& offset, std::uint64_t prefix,
+                                       Source& localHeaders) {
   if (!signatureAt(archive, offset, kCentralSignature) || !fits(archive, offset, kCentralHeaderSize))
     return std::nullopt;
   FieldReader field(slice(archive, offset + 4, kCentralHeaderSize - 4));
@@ -263,8 +277,7 @@ std::optional<Entry> readCentralHeader(Bytes archive, std::uint64_t& offset, std
   readAttributes(entry, madeBy, external);
   if (extras.localOffset <= UINT64_MAX - prefix) {
     entry.headerOffset = extras.localOffset + prefix;
-    const auto local = readLocalHeader(archive, entry.headerOffset);
-    if (local) entry.dataOffset = local->dataOffset;
+    entry.dataOffset = dataOffsetAt(localHeaders, entry.headerOffset);
   }
   offset = nameOffset + nameLength + extraLength + commentLength;
   return entry;
@@ -285,7 +298,7 @@ void markOverlaps(Entries& entries) {
   }
 }
 
-std::optional<Entries> readCentralDirectory(Bytes archive) {
+std::optional<Entries> readCentralDirectory(Bytes archive, Source& localHeaders) {
   const auto end = readEndRecord(archive);
   if (!end) return std::nullopt;
   const std::uint64_t prefix = prefixLength(archive, *end);
@@ -297,7 +310,7 @@ std::optional<Entries> readCentralDirectory(Bytes archive) {
   // Room for all at once: growing would copy the entries over and over, into fresh pages each time.
   entries.reserve(static_cast<std::size_t>(std::min(end->entries, end->directorySize / kCentralHeaderSize)));
   while (offset < stop && signatureAt(archive, offset, kCentralSignature)) {
-    auto entry = readCentralHeader(archive, offset, prefix);
+    auto entry = readCentralHeader(archive, offset, prefix, localHeaders);
     if (!entry) return std::nullopt;
     entries.push_back(std::move(*entry));
   }
@@ -450,9 +463,14 @@ Directory walkLocalHeaders(Bytes archive) {
 
 }  // namespace
 
-Directory readDirectory(Bytes archive) {
-  if (auto central = readCentralDirectory(archive)) return {std::move(*central), true};
+Directory readDirectory(Bytes archive, Source& localHeaders) {
+  if (auto central = readCentralDirectory(archive, localHeaders)) return {std::move(*central), true};
   return walkLocalHeaders(archive);
+}
+
+Directory readDirectory(Bytes archive) {
+  MemorySource memory(archive);
+  return readDirectory(archive, memory);
 }
 
 }  // namespace zip

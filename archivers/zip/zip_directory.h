@@ -8,6 +8,7 @@
 
 #include "bytes.h"
 #include "common/block_memory.h"
+#include "source.h"
 
 namespace zip {
 
@@ -63,5 +64,8 @@ struct Directory {
 };
 
 Directory readDirectory(Bytes archive);
+// The same, with the local headers the central directory points to read through
+// localHeaders (the same bytes): a file read in blocks, where the archive is mapped.
+Directory readDirectory(Bytes archive, Source& localHeaders);
 
 }  // namespace zip

@@ -51,7 +51,7 @@ std::unique_ptr<OpenedArchive> openArchive(const std::string& path, ExtractRepor
   }
   if (bytes.size() >= kFillsTheBuffers) archiver::preferLargePages();
   auto archive = std::make_unique<OpenedArchive>(std::move(file));
-  archive->directory = readDirectory(bytes);
+  archive->directory = readDirectory(bytes, archive->data);
   if (archive->directory.entries.empty() && !archive->directory.fromCentral) {
     report.fail(archiver::ArchiveFailure::NotArchive, "not a ZIP archive / ZIP 書庫ではありません: " + path);
     return nullptr;
