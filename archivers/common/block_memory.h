@@ -48,6 +48,10 @@ using Block = std::unique_ptr<std::uint8_t[], BlockRelease>;
 // and while they have room, from the heap otherwise.
 Block allocateBlock(std::size_t size);
 
+// An archive this large fills the read blocks and the decoders' buffers, whose pages
+// then cost less faulted in as large ones.
+inline constexpr std::uint64_t kFillsTheBuffers = 1 << 20;
+
 // Where the system offers large pages, later blocks come from the shared regions.
 void preferLargePages();
 

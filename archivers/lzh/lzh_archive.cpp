@@ -23,10 +23,6 @@ using archiver::MemberStatus;
 // on the hand-over than they save.
 constexpr std::uint64_t kLargeMember = 1 << 20;
 
-// An archive this large fills the window, the read buffers or both, whose pages
-// then cost less faulted in as large ones.
-constexpr std::uint64_t kFillsTheBuffers = 1 << 20;
-
 std::uint32_t crc16Running(std::uint32_t crc, std::span<const std::uint8_t> block) {
   return archiver::crc16Update(static_cast<std::uint16_t>(crc), block.data(), block.size());
 }
@@ -90,7 +86,7 @@ class ArchiveReader {
  public:
   explicit ArchiveReader(const std::string& path)
       : owned_(archiver::openArchiveFile(path, failure_)), file_(owned_.get()) {
-    if (file_ && file_->size() >= kFillsTheBuffers) archiver::preferLargePages();
+    if (file_ && file_->size() >= archiver::kFillsTheBuffers) archiver::preferLargePages();
     start();
   }
   // Decodes members at offsets another reader found: it never looks for the first header,

@@ -36,10 +36,6 @@ std::unique_ptr<archiver::ArchiveFile> mapArchive(const std::string& path, Bytes
   return file;
 }
 
-// An archive this large fills the read block and the inflater's buffers, whose pages
-// then cost less faulted in as large ones.
-constexpr std::size_t kFillsTheBuffers = 1024 * 1024;
-
 // nullptr with failure set when the file cannot be read or holds no ZIP members.
 std::unique_ptr<OpenedArchive> openArchive(const std::string& path, ExtractReport& report) {
   std::string reason;
@@ -49,7 +45,7 @@ std::unique_ptr<OpenedArchive> openArchive(const std::string& path, ExtractRepor
     report.fail(archiver::ArchiveFailure::CannotOpen, "cannot open / 開けません: " + path + " (" + reason + ")");
     return nullptr;
   }
-  if (bytes.size() >= kFillsTheBuffers) archiver::preferLargePages();
+  if (bytes.size() >= archiver::kFillsTheBuffers) archiver::preferLargePages();
   auto archive = std::make_unique<OpenedArchive>(std::move(file));
   archive->directory = readDirectory(bytes, archive->data);
   if (archive->directory.entries.empty() && !archive->directory.fromCentral) {
