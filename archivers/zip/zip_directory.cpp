@@ -146,25 +146,35 @@ struct LocalHeader {
   bool zip64 = false;
 };
 
+// Where the data of the member whose local header starts at offset begins, from the header's
+// fixed bytes; nothing when they hold no local header or its name and extra field overrun the archive.
+std::optional<std::uint64_t> localDataOffset(Bytes fixed, std::uint64_t offset, std::uint64_t archiveSize) {
+  if (fixed.size() < kLocalHeaderSize || le32(fixed.data()) != kLocalSignature) return std::nullopt;
+  const std::uint64_t nameOffset = offset + kLocalHeaderSize;
+  const std::uint64_t nameAndExtra = std::uint64_t{le16(fixed.data() + 26)} + le16(fixed.data() + 28);
+  if (nameOffset > archiveSize || nameAndExtra > archiveSize - nameOffset) return std::nullopt;
+  return nameOffset + nameAndExtra;
+}
+
 std::optional<LocalHeader> readLocalHeader(Bytes archive, std::uint64_t offset) {
-  if (!signatureAt(archive, offset, kLocalSignature) || !fits(archive, offset, kLocalHeaderSize)) return std::nullopt;
+  if (!fits(archive, offset, kLocalHeaderSize)) return std::nullopt;
+  const auto dataOffset = localDataOffset(slice(archive, offset, kLocalHeaderSize), offset, archive.size());
+  if (!dataOffset) return std::nullopt;
   FieldReader field(slice(archive, offset + 4, kLocalHeaderSize - 4));
   LocalHeader local;
   field.skip(2);
   readCommonFields(field, local.entry);
   const std::uint16_t nameLength = field.u16();
-  const std::uint16_t extraLength = field.u16();
   const std::uint64_t nameOffset = offset + kLocalHeaderSize;
-  if (!fits(archive, nameOffset, std::uint64_t{nameLength} + extraLength)) return std::nullopt;
   const Bytes name = slice(archive, nameOffset, nameLength);
   local.entry.rawName.assign(name.begin(), name.end());
-  const Bytes extra = slice(archive, nameOffset + nameLength, extraLength);
+  const Bytes extra = slice(archive, nameOffset + nameLength, *dataOffset - nameOffset - nameLength);
   // A local ZIP64 field holds both sizes whenever either saturated.
   const bool saturated = local.entry.size == kSaturated32 || local.entry.packedSize == kSaturated32;
   const ExtraFields extras = readExtras(extra, local.entry, {saturated, saturated, false});
   local.zip64 = saturated;
   chooseTime(local.entry, extras);
-  local.dataOffset = nameOffset + nameLength + extraLength;
+  local.dataOffset = *dataOffset;
   local.entry.dataOffset = local.dataOffset;
   return local;
 }
@@ -241,12 +251,7 @@ std::uint64_t prefixLength(Bytes archive, const EndRecord& end) {
 // every page of the archive, which costs more than reading it.
 std::optional<std::uint64_t> dataOffsetAt(Source& archive, std::uint64_t offset) {
   if (offset > archive.size() || archive.size() - offset < kLocalHeaderSize) return std::nullopt;
-  const Bytes fixed = archive.read(offset, kLocalHeaderSize);
-  if (fixed.size() < kLocalHeaderSize || le32(fixed.data()) != kLocalSignature) return std::nullopt;
-  const std::uint64_t nameOffset = offset + kLocalHeaderSize;
-  const std::uint64_t nameAndExtra = std::uint64_t{le16(fixed.data() + 26)} + le16(fixed.data() + 28);
-  if (nameAndExtra > archive.size() - nameOffset) return std::nullopt;
-  return nameOffset + nameAndExtra;
+  return localDataOffset(archive.read(offset, kLocalHeaderSize), offset, archive.size());
 }
 
 std::optional<Entry> readCentralHeader(Bytes archive, std::uint64_t& offset, std::uint64_t prefix,
