@@ -48,9 +48,11 @@ python3 "$root/bench/compare.py" --rounds "$rounds" \
 
 # Ratio: our time on one thread over ours on every core (printing always takes one).
 echo "three members on every core against one thread:"
+# At least 11 rounds: a ratio of two short runs swings by a fifth between runs of 5 on this machine.
+three_rounds=$((rounds > 11 ? rounds : 11))
 make_three "$work/data"
 pack three 5
-python3 "$root/bench/compare.py" --rounds "$rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
+python3 "$root/bench/compare.py" --rounds "$three_rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
   --peer one-thread "$ours --threads 1 {archive} ." "$ours --threads 1 -p {archive}" "$work/three-lh5.lzh"
 
 echo "peak memory on ${huge_mb} MiB:"

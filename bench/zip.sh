@@ -54,9 +54,11 @@ done
 # caller's thread too) and ours as by default but held to one core, over ours on every core.
 # Printing decodes on one thread; only its CRC and writes go beside it.
 echo "three members on every core against one thread and against one core:"
+# At least 11 rounds: a ratio of two short runs swings by a fifth between runs of 5 on this machine.
+three_rounds=$((rounds > 11 ? rounds : 11))
 make_three "$work/data"
 pack three
-python3 "$root/bench/compare.py" --rounds "$rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
+python3 "$root/bench/compare.py" --rounds "$three_rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
   --peer one-thread "$ours --threads 1 {archive} ." "$ours --threads 1 -p {archive}" \
   --peer one-core "taskset -c 0 $ours {archive} ." "taskset -c 0 $ours -p {archive}" "$work/three.zip"
 
