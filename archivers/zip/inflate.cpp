@@ -45,10 +45,11 @@ constexpr std::ptrdiff_t kRoundInput = 3 * 7 + 8;
 inline std::uint8_t* copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
   if (distance < 16) return archiver::copyMatch(out, distance, length);
   std::uint8_t* const end = out + length;
-  std::memcpy(out, out - distance, 16);
-  std::memcpy(out + 16, out + 16 - distance, 16);
-  std::memcpy(out + 32, out + 32 - distance, 16);
-  for (out += 48; out < end; out += 16) std::memcpy(out, out - distance, 16);
+  const std::uint8_t* from = out - distance;
+  std::memcpy(out, from, 16);
+  std::memcpy(out + 16, from + 16, 16);
+  std::memcpy(out + 32, from + 32, 16);
+  for (out += 48, from += 48; out < end; out += 16, from += 16) std::memcpy(out, from, 16);
   return end;
 }
 
@@ -76,7 +77,7 @@ class Inflater {
     count_ = 0;
     sink_ = &sink;
     window_ = variant == Variant::Deflate64 ? kMaxWindow : kMaxWindow / 2;
-    lengthAndDistanceCode_ = (variant == Variant::Deflate64 ? kLongestLength64Code : kLongestLengthCode) + kMaxCodeBits;
+    wide_ = variant == Variant::Deflate64;
     symbols_ = &symbolsFor(variant);
     fixed_ = &fixedTablesFor(variant);
     current_ = 0;
@@ -286,14 +287,15 @@ class Inflater {
     buildCodes(lengths.data(), literalCount, distanceCount);
   }
 
-  // The hot loop, built twice: with BMI2, where taking a code's bits is one
-  // instruction and shifts take any register, for processors that have it, and
-  // for any x86-64.
+  // The hot loop, built for Deflate and Deflate64 apart (only the first needs no
+  // refill between two literals and a match's length) and twice more: with BMI2,
+  // where taking a code's bits is one instruction and shifts take any register,
+  // for processors that have it, and for any x86-64.
   void codedBlock() {
 #ifdef INFLATE_BMI2
-    if (hasBmi2()) return codedBlockBmi2();
+    if (hasBmi2()) return wide_ ? codedBlockBmi2<true>() : codedBlockBmi2<false>();
 #endif
-    decodeSymbols();
+    return wide_ ? decodeSymbols<true>() : decodeSymbols<false>();
   }
 
 #ifdef INFLATE_BMI2
@@ -301,12 +303,16 @@ class Inflater {
     static const bool yes = __builtin_cpu_supports("bmi2");
     return yes;
   }
-  __attribute__((target("bmi2"))) void codedBlockBmi2() { decodeSymbols(); }
+  template <bool kWide>
+  __attribute__((target("bmi2"))) void codedBlockBmi2() {
+    decodeSymbols<kWide>();
+  }
 #endif
 
   // The hot loop keeps its state in locals that only inlined code touches: a
   // local whose address reached an outlined call would live in memory. Only the
   // low byte of count is the number of bits held (see the table entries).
+  template <bool kWide>
   __attribute__((always_inline)) void decodeSymbols() {
     // The tables are reached through this, at fixed offsets: pointers of their own would take registers the loop needs.
     const std::uint8_t* next = nullptr;
@@ -314,12 +320,10 @@ class Inflater {
     std::uint64_t bits = 0;
     unsigned count = 0;
     std::uint8_t* out = nullptr;
-    std::uint8_t* base = nullptr;
     // A round of the loop (up to three literals or a match) that starts before both
-    // of these is clear: there is input for its three refills and room for its output.
+    // of these is clear: there is input for its refills and room for its output.
     const std::uint8_t* roundsEnd = nullptr;
     std::uint8_t* flushAt = nullptr;
-    bool clear = false;
     std::uint32_t e = 0;
 
     const auto save = [&]() __attribute__((always_inline)) {
@@ -334,13 +338,12 @@ class Inflater {
       bits = bits_;
       count = count_;
       out = out_;
-      base = base_;
       roundsEnd = end - std::min<std::ptrdiff_t>(end - next, kRoundInput);
-      flushAt = base + kFlushAt;
+      flushAt = base_ + kFlushAt;
     };
     load();
-    const auto held = [&]() __attribute__((always_inline)) { return count & kTaken; };
-    const auto top = [&]() __attribute__((always_inline)) {
+    // A clear round refills without asking whether the input holds eight more bytes.
+    const auto top = [&](auto clear) __attribute__((always_inline)) {
       if (clear || end - next >= 8) {
         refillFast(next, bits, count);
       } else {
@@ -365,13 +368,11 @@ class Inflater {
                               drop(root);
                               return table[(entry >> 16) + (bits & lowBits(entry >> kCodeShift & 15))];
                             };
-    const auto lookup = [&](const std::uint32_t* table, unsigned root) __attribute__((always_inline)) {
-      const std::uint32_t entry = table[bits & lowBits(root)];
-      return entry & kSubTable ? follow(table, entry, root) : entry;
-    };
-    // The entry's base plus the extra bits after its code, both dropped.
+    // The entry's base plus the extra bits after its code, both dropped. A length's
+    // or distance's entry has no flag in bits 12-13, so the code's bits can be
+    // read as the six bits a shift takes.
     const auto valueOf = [&](std::uint32_t entry) __attribute__((always_inline)) {
-      const std::size_t value = (entry >> 16) + ((bits & lowBits(entry & kTaken)) >> (entry >> kCodeShift & 15));
+      const std::size_t value = (entry >> 16) + ((bits & lowBits(entry & kTaken)) >> (std::rotr(entry, kCodeShift) & 63));
       drop(entry);
       return value;
     };
@@ -384,20 +385,15 @@ class Inflater {
     // are dropped, before the refill that follows: a refill only adds bits above
     // the 15 a lookup may need, so it never waits on the table.
     const auto rootEntry = [&]() __attribute__((always_inline)) { e = literals_[bits & lowBits(kLiteralRoot)]; };
-    top();
-    rootEntry();
-    // Each round decodes up to three literals or one match.
-    for (;;) {
-      clear = next < roundsEnd && out < flushAt;
-      if (!clear && out >= flushAt) {
-        save();
-        wrap();
-        load();
-      }
+
+    // A round decodes up to three literals, or up to two and a match; it starts with
+    // the entry of its first code, and false ends the block. Flag tests that are
+    // rarely true come in one test each, with the cases apart behind it.
+    const auto round = [&](auto clear) __attribute__((always_inline)) {
+      top(clear);
       // Literals whose codes fit the root table come first, with no sub-table test:
-      // after two of up to 11 bits, any code of up to 15 still leaves 15 of the 56
-      // bits a refill leaves for the next lookup.
-      top();
+      // after three of up to 11 bits, any code of up to 15 is still held.
+      static_assert(3 * kLiteralRoot + kMaxCodeBits <= 56);
       if (e & kLiteral) {
         literal();
         rootEntry();
@@ -407,36 +403,58 @@ class Inflater {
           if (e & kLiteral) {
             literal();
             rootEntry();
-            continue;
+            return true;
           }
         }
       }
-      if (e & kSubTable) {
-        e = follow(literals_.data(), e, kLiteralRoot);
+      if (e & (kSubTable | kEndOfBlock | kInvalid)) {
+        if (e & kSubTable) e = follow(literals_.data(), e, kLiteralRoot);
         if (e & kLiteral) {
           literal();
           rootEntry();
-          continue;
+          return true;
+        }
+        if (e & kInvalid) fail(e);
+        if (e & kEndOfBlock) {
+          drop(e);
+          return false;
         }
       }
-      if (e & (kEndOfBlock | kInvalid)) {
-        if (e & kInvalid) fail(e);
-        drop(e);
-        break;
+      // After two literals a Deflate length still leaves the distance's root bits;
+      // a Deflate64 length may not.
+      static_assert(2 * kLiteralRoot + kLongestLengthCode + kDistanceRoot <= 56);
+      if constexpr (kWide) {
+        if ((count & kTaken) < kLongestLength64Code + kDistanceRoot) top(clear);
       }
-      // Each lookup comes before the refill, with the bits it may need already there:
-      // the length and the distance code, then the distance and the next root code.
-      // A clear round refills for the distance without asking: whether it must is
-      // a branch that mispredicts often.
-      if (held() < lengthAndDistanceCode_) top();
       const std::size_t length = valueOf(e);
-      e = lookup(distances_.data(), kDistanceRoot);
-      if (clear || held() < kLongestDistanceCode + kLiteralRoot) top();
-      if (e & kInvalid) fail(e);
+      e = distances_[bits & lowBits(kDistanceRoot)];
+      top(clear);
+      if (e & (kSubTable | kInvalid)) {
+        if (e & kSubTable) e = follow(distances_.data(), e, kDistanceRoot);
+        if (e & kInvalid) fail(e);
+      }
       const std::size_t distance = valueOf(e);
+      static_assert(kLongestDistanceCode + kLiteralRoot <= 56);
       rootEntry();
-      if (distance > static_cast<std::size_t>(out - base)) fail(0);
+      // Compared as addresses: a distance past the output's start would make no pointer.
+      if (reinterpret_cast<std::uintptr_t>(out) - distance < reinterpret_cast<std::uintptr_t>(base_)) fail(0);
       out = copyMatch(out, distance, length);
+      return true;
+    };
+
+    top(std::false_type{});
+    rootEntry();
+    for (;;) {
+      if (next < roundsEnd && out < flushAt) {
+        if (!round(std::true_type{})) break;
+        continue;
+      }
+      if (out >= flushAt) {
+        save();
+        wrap();
+        load();
+      }
+      if (!round(std::false_type{})) break;
     }
     save();
   }
@@ -452,7 +470,7 @@ class Inflater {
 
   const BlockSink* sink_ = nullptr;
   std::size_t window_ = 0;
-  unsigned lengthAndDistanceCode_ = 0;  // the most bits a length and the distance code after it take
+  bool wide_ = false;  // Deflate64
   archiver::Block buffers_[2];
   int current_ = 0;
   std::uint8_t* base_ = nullptr;
