@@ -40,18 +40,29 @@ struct Failure {
 constexpr std::ptrdiff_t kRoundInput = 3 * 7 + 8;
 
 // Most matches are short and far back: three wide copies without a branch on the
-// length cover them (a loop on the length mispredicts often). May write up to 45
-// bytes past the match's end.
-inline std::uint8_t* copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
-  if (distance < 16) return archiver::copyMatch(out, distance, length);
+// length cover them (a loop on the length mispredicts often). The source lies 16
+// or more bytes back, or outside the window; may write up to 47 bytes past the end.
+inline std::uint8_t* copyFrom(std::uint8_t* out, const std::uint8_t* from, std::size_t length) {
   std::uint8_t* const end = out + length;
-  const std::uint8_t* from = out - distance;
   std::memcpy(out, from, 16);
   std::memcpy(out + 16, from + 16, 16);
   std::memcpy(out + 32, from + 32, 16);
   for (out += 48, from += 48; out < end; out += 16, from += 16) std::memcpy(out, from, 16);
   return end;
 }
+
+inline std::uint8_t* copyMatch(std::uint8_t* out, std::size_t distance, std::size_t length) {
+  if (distance < 16) return archiver::copyMatch(out, distance, length);
+  return copyFrom(out, out - distance, length);
+}
+
+// The byte values in order, and room behind them for a wide copy: a literal can be
+// copied from here as a match is from the window.
+constexpr std::array<std::uint8_t, 256 + 48> kByteValues = [] {
+  std::array<std::uint8_t, 256 + 48> values{};
+  for (unsigned i = 0; i < 256; ++i) values[i] = static_cast<std::uint8_t>(i);
+  return values;
+}();
 
 class Inflater {
  public:
@@ -370,7 +381,8 @@ class Inflater {
                             };
     // The entry's base plus the extra bits after its code, both dropped. A length's
     // or distance's entry has no flag in bits 12-13, so the code's bits can be
-    // read as the six bits a shift takes.
+    // read as the six bits a shift takes; a literal's flag only lengthens the
+    // shift, which leaves its byte with no extra bits.
     const auto valueOf = [&](std::uint32_t entry) __attribute__((always_inline)) {
       const std::size_t value = (entry >> 16) + ((bits & lowBits(entry & kTaken)) >> (std::rotr(entry, kCodeShift) & 63));
       drop(entry);
@@ -442,10 +454,46 @@ class Inflater {
       return true;
     };
 
+    // A literal or a match of Deflate through one path, with no branch between
+    // them: whether the next symbol is a literal is what the processor
+    // mispredicts most. A literal is copied from the byte values as a match is
+    // from the window; its distance entry, looked up all the same, counts for
+    // nothing. A refill leaves 64 bits that are there, so after a length and its
+    // distance the next root entry's bits still are.
+    static_assert(kLongestLengthCode + kLongestDistanceCode + kLiteralRoot <= 64);
+    const auto symbol = [&]() __attribute__((always_inline)) {
+      refillFast(next, bits, count);
+      const std::uint64_t match = std::uint64_t{0} - ((e & kLiteral) == 0);  // all ones for a match
+      const std::size_t value = valueOf(e);
+      std::uint32_t d = distances_[bits & lowBits(kDistanceRoot)] & static_cast<std::uint32_t>(match);
+      if (d & (kSubTable | kInvalid)) {
+        if (d & kSubTable) d = follow(distances_.data(), d, kDistanceRoot);
+        if (d & kInvalid) fail(d);
+      }
+      const std::size_t distance = valueOf(d);
+      rootEntry();
+      const auto at = reinterpret_cast<std::uintptr_t>(out);
+      if (at - distance < reinterpret_cast<std::uintptr_t>(base_)) fail(0);
+      if (distance - 1 < 15) {
+        out = archiver::copyMatch(out, distance, value);
+        return;
+      }
+      const auto byte = reinterpret_cast<std::uintptr_t>(kByteValues.data()) + value;
+      const std::uintptr_t from = byte ^ ((byte ^ (at - distance)) & match);
+      const std::size_t advance = ((value - 1) & match) + 1;
+      out = copyFrom(out, reinterpret_cast<const std::uint8_t*>(from), advance);
+    };
+
     top(std::false_type{});
     rootEntry();
     for (;;) {
       if (next < roundsEnd && out < flushAt) {
+        if constexpr (!kWide) {
+          if (!(e & (kSubTable | kEndOfBlock | kInvalid))) {
+            symbol();
+            continue;
+          }
+        }
         if (!round(std::true_type{})) break;
         continue;
       }
