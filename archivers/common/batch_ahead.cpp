@@ -3,9 +3,8 @@
 namespace archiver {
 namespace {
 
-// A batch goes over at this many members; at most kRoom wait decoded or queued.
-constexpr std::size_t kBatch = 32;
-constexpr std::size_t kRoom = 2 * kBatch;
+// At most this many members wait decoded or queued.
+constexpr std::size_t kRoom = 2 * BatchAhead::kBatch;
 
 // Counts what a member produced.
 class CountingSink : public ByteSink {
@@ -24,8 +23,8 @@ class CountingSink : public ByteSink {
 
 }  // namespace
 
-BatchAhead::BatchAhead(Destination& destination, unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker)
-    : destination_(destination), makeWorker_(std::move(makeWorker)), enabled_(threads >= 2) {}
+BatchAhead::BatchAhead(unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker)
+    : makeWorker_(std::move(makeWorker)), enabled_(threads >= 2) {}
 
 BatchAhead::~BatchAhead() {
   {
@@ -39,11 +38,11 @@ BatchAhead::~BatchAhead() {
 
 bool BatchAhead::room() const { return enabled_ && queued_ < kRoom; }
 
-void BatchAhead::submit(std::size_t index, std::uint64_t expectedSize, AheadJob job) {
+void BatchAhead::submit(std::size_t index, std::unique_ptr<HeldBytes> held, AheadJob job) {
   auto member = std::make_unique<Member>();
   member->index = index;
   member->decode = std::move(job);
-  member->held = destination_.hold(expectedSize);
+  member->held = std::move(held);
   gathering_.push_back(std::move(member));
   ++queued_;
   if (gathering_.size() >= kBatch) handOver();

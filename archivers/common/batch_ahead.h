@@ -21,8 +21,11 @@ namespace archiver {
 
 class BatchAhead {
  public:
+  // Members go over this many at a time.
+  static constexpr std::size_t kBatch = 32;
+
   // One worker, made by makeWorker on its own thread at the first batch; none when threads < 2.
-  BatchAhead(Destination& destination, unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker);
+  BatchAhead(unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker);
   // Stops the worker and drops what it decoded that was not taken.
   ~BatchAhead();
   BatchAhead(const BatchAhead&) = delete;
@@ -30,8 +33,8 @@ class BatchAhead {
 
   // Whether another member may be queued.
   bool room() const;
-  // Queues member number index (indexes rise); expectedSize sizes its buffer.
-  void submit(std::size_t index, std::uint64_t expectedSize, AheadJob job);
+  // Queues member number index (indexes rise), to be decoded into held.
+  void submit(std::size_t index, std::unique_ptr<HeldBytes> held, AheadJob job);
   // Drops every member queued before index: the caller has passed them.
   void passTo(std::size_t index);
   bool queued(std::size_t index) const;
@@ -43,7 +46,7 @@ class BatchAhead {
   struct Member {
     std::size_t index = 0;
     AheadJob decode;
-    std::unique_ptr<HeldMember> held;
+    std::unique_ptr<HeldBytes> held;
     AheadOutcome outcome{MemberStatus::Ok, {}, true};  // until the worker decodes it
     std::uint64_t produced = 0;
   };
@@ -56,7 +59,6 @@ class BatchAhead {
   void work(std::unique_ptr<AheadWorker> worker);
   std::shared_ptr<Batch> next();
 
-  Destination& destination_;
   std::function<std::unique_ptr<AheadWorker>()> makeWorker_;
   bool enabled_;
   // The caller's alone: members gathered for the next batch, and the batches

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "extract_types.h"
+#include "held_bytes.h"
 #include "member_path.h"
 
 namespace archiver {
@@ -23,17 +24,15 @@ class Spool;
 }  // namespace detail
 
 // A member's bytes decoded before its place is settled; removed unless a MemberFile takes them.
-class HeldMember : public ByteSink {
+class HeldMember : public HeldBytes {
  public:
   explicit HeldMember(std::unique_ptr<detail::Spool> spool);
   ~HeldMember() override;
   HeldMember(const HeldMember&) = delete;
   HeldMember& operator=(const HeldMember&) = delete;
   bool write(const std::uint8_t* data, std::size_t size) override;
-  // Why a write failed.
-  const std::string& error() const;
-  // Whether its bytes went to a temporary file rather than staying in memory.
-  bool onDisk() const;
+  const std::string& error() const override;
+  bool onDisk() const override;
 
  private:
   friend class MemberFile;

@@ -10,7 +10,7 @@ struct RunAhead::Job {
   std::size_t index = 0;
   std::uint64_t size = 0;
   AheadJob decode;
-  std::unique_ptr<HeldMember> held;
+  std::unique_ptr<HeldBytes> held;
   std::atomic<std::uint64_t> produced{0};
   std::atomic<bool> abandoned{false};
   bool started = false;
@@ -41,8 +41,6 @@ class WorkerSink : public ByteSink {
 // How often the caller looks at a member it waits for, and in what steps it tells progress.
 constexpr auto kProgressEvery = std::chrono::milliseconds(20);
 constexpr std::uint64_t kProgressStep = 1 << 20;
-// Members queued per thread at most, most of them waiting in temporary files.
-constexpr std::size_t kQueuedPerThread = 8;
 
 }  // namespace
 
@@ -51,11 +49,11 @@ unsigned decodeThreads(unsigned requested) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
 }
 
-RunAhead::RunAhead(Destination& destination, unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker)
-    : destination_(destination), makeWorker_(std::move(makeWorker)) {
+RunAhead::RunAhead(unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker, std::size_t heldPerThread)
+    : makeWorker_(std::move(makeWorker)) {
   if (threads < 2) return;
   threadLimit_ = threads;
-  room_ = 2 * static_cast<std::size_t>(threads);
+  room_ = heldPerThread * static_cast<std::size_t>(threads);
   mostQueued_ = kQueuedPerThread * static_cast<std::size_t>(threads);
 }
 
@@ -78,12 +76,12 @@ std::size_t RunAhead::room() const {
   return std::min(room_ - busy, mostQueued_ - jobs_.size());
 }
 
-void RunAhead::submit(std::size_t index, std::uint64_t expectedSize, AheadJob decode) {
+void RunAhead::submit(std::size_t index, std::uint64_t expectedSize, std::unique_ptr<HeldBytes> held, AheadJob decode) {
   auto job = std::make_shared<Job>();
   job->index = index;
   job->size = expectedSize;
   job->decode = std::move(decode);
-  job->held = destination_.hold(expectedSize);
+  job->held = std::move(held);
   {
     const std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));

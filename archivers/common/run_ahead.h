@@ -2,8 +2,8 @@
 // Decodes members ahead of the one being extracted, on other threads. The
 // caller still walks the members in order and does everything the user sees
 // there: every question, the progress, the outcome of each member. A worker
-// only turns a member's data into a HeldMember, which the caller then places
-// under the member's name or drops; nothing a worker decoded is left behind.
+// only turns a member's data into HeldBytes, which the caller then places
+// under the member's name, prints, or drops; nothing a worker decoded is left behind.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "destination.h"
+#include "held_bytes.h"
 
 namespace archiver {
 
@@ -33,11 +33,18 @@ struct AheadOutcome {
 // Decodes one member into sink on a worker thread.
 using AheadJob = std::function<AheadOutcome(AheadWorker& worker, ByteSink& sink)>;
 
+// Members each thread may keep decoding or waiting in memory when extracting into a folder.
+inline constexpr std::size_t kHeldPerThread = 2;
+// Members queued per thread at most, most of them waiting in temporary files when extracting.
+inline constexpr std::size_t kQueuedPerThread = 8;
+
 class RunAhead {
  public:
   // Up to threads workers, each made by makeWorker on its own thread when a member is
-  // submitted; none when threads < 2.
-  RunAhead(Destination& destination, unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker);
+  // submitted; none when threads < 2. Each thread may keep heldPerThread members decoding
+  // or waiting in memory.
+  RunAhead(unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker,
+           std::size_t heldPerThread = kHeldPerThread);
   // Stops the workers and removes what they decoded that was not taken.
   ~RunAhead();
   RunAhead(const RunAhead&) = delete;
@@ -47,9 +54,9 @@ class RunAhead {
   // or waiting decoded in memory are bounded per thread; one waiting in its temporary file
   // costs no memory, so the look-ahead reaches past it, up to a bound on open files.
   std::size_t room() const;
-  // Queues member number index (indexes rise); expectedSize sizes its buffer, and workers
-  // take the largest queued first.
-  void submit(std::size_t index, std::uint64_t expectedSize, AheadJob job);
+  // Queues member number index (indexes rise), to be decoded into held; workers take the
+  // largest expectedSize queued first.
+  void submit(std::size_t index, std::uint64_t expectedSize, std::unique_ptr<HeldBytes> held, AheadJob job);
   // Drops every member queued before index: the caller has passed them.
   void passTo(std::size_t index);
   bool queued(std::size_t index) const;
@@ -59,7 +66,7 @@ class RunAhead {
 
   struct Taken {
     AheadOutcome outcome;
-    std::unique_ptr<HeldMember> data;  // set when the outcome is Ok
+    std::unique_ptr<HeldBytes> data;  // set when the outcome is Ok
     bool cancelled = false;            // progress said stop
   };
   // Waits for member index (queued), telling progress how many bytes it has
@@ -73,7 +80,6 @@ class RunAhead {
   void work(std::unique_ptr<AheadWorker> worker);
   std::shared_ptr<Job> next();
 
-  Destination& destination_;
   std::function<std::unique_ptr<AheadWorker>()> makeWorker_;
   std::size_t threadLimit_ = 0;
   std::size_t room_ = 0;

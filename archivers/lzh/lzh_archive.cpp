@@ -233,7 +233,7 @@ class ArchiveProgress : public archiver::ExtractCallbacks {
 class MembersAhead {
  public:
   MembersAhead(const std::string& archivePath, archiver::Destination& destination, unsigned threads)
-      : look_(archivePath), run_(destination, threads, workerFor(archivePath)), batches_(destination, threads, workerFor(archivePath)) {}
+      : destination_(destination), look_(archivePath), run_(threads, workerFor(archivePath)), batches_(threads, workerFor(archivePath)) {}
 
   // Queues the members after index as far as there is room; drops those before it.
   // The member at hand, when not queued yet, is the caller's to decode.
@@ -260,9 +260,9 @@ class MembersAhead {
         return archiver::AheadOutcome{decoded.status, decoded.reason};
       };
       if (large(header))
-        run_.submit(at, header.originalSize, std::move(job));
+        run_.submit(at, header.originalSize, destination_.hold(header.originalSize), std::move(job));
       else
-        batches_.submit(at, header.originalSize, std::move(job));
+        batches_.submit(at, destination_.hold(header.originalSize), std::move(job));
     }
   }
 
@@ -277,7 +277,7 @@ class MembersAhead {
     auto taken = batched ? batches_.take(index, progress) : run_.take(index, progress, [&] { reach(index); });
     if (taken.cancelled) return Decoded{MemberStatus::Skipped, "中止しました (cancelled)", true};
     if (taken.outcome.retry) return std::nullopt;
-    if (taken.data) file.take(*taken.data);
+    if (taken.data) file.take(static_cast<archiver::HeldMember&>(*taken.data));
     return Decoded{taken.outcome.status, taken.outcome.reason};
   }
 
@@ -302,6 +302,7 @@ class MembersAhead {
            findMethod(header.method, header.lharkMarked()) && archiver::safeMemberPath(header.name, ignored);
   }
 
+  archiver::Destination& destination_;
   ArchiveReader look_;
   std::optional<MemberHeader> waiting_;  // read, but there was no room for it
   bool lookedThrough_ = false;

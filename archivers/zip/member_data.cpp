@@ -131,10 +131,10 @@ MemberResult judge(const Entry& entry, const StreamResult& result, const Checked
     case StreamStatus::Stopped:
       if (output.overflow()) return {MemberStatus::Corrupt, "larger than declared / 宣言より大きいデータ"};
       if (output.cancelled()) return {MemberStatus::Skipped, "cancelled / 中止"};
-      return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"};
+      return outputRefused();
     case StreamStatus::Ended: break;
   }
-  if (output.refused()) return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"};
+  if (output.refused()) return outputRefused();
   if (output.total() != output.expected()) return {MemberStatus::Corrupt, "smaller than declared / 宣言より小さいデータ"};
   if (checkCrc && output.crc() != entry.crc) return {MemberStatus::CrcMismatch, "CRC-32 mismatch / CRC-32 が一致しません"};
   return {};
@@ -180,6 +180,8 @@ MemberResult mayBeTheWrongPassword(MemberResult verdict) {
 }
 
 }  // namespace
+
+MemberResult outputRefused() { return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"}; }
 
 std::string methodName(std::uint16_t method) {
   switch (method) {

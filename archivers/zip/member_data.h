@@ -37,6 +37,9 @@ MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSin
                           BackgroundWriter* behind = nullptr, const MemberProgress* progress = nullptr,
                           MemberCipher* cipher = nullptr);
 
+// What decodeMember says when the sink refused a block.
+MemberResult outputRefused();
+
 // "Stored", "Deflate", "BZip2", … or "Method 77" for methods without a common name.
 std::string methodName(std::uint16_t method);
 

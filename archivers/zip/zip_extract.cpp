@@ -6,6 +6,7 @@
 #include "common/destination.h"
 #include "common/batch_ahead.h"
 #include "common/block_memory.h"
+#include "common/held_output.h"
 #include "common/run_ahead.h"
 #include "member_data.h"
 #include "member_name.h"
@@ -69,16 +70,35 @@ std::uint64_t totalSize(const Directory& directory) {
   return total;
 }
 
+// Where the members decoded ahead wait, and which of them may: into a folder, every member
+// in the destination's spools; printing, those up to a size in memory, while the caller
+// decodes the larger ones and, having nothing else to do, every other batch of small ones.
+struct AheadPlan {
+  std::function<std::unique_ptr<archiver::HeldBytes>(std::uint64_t size)> hold;  // nullptr while there is no room
+  std::uint64_t largest = UINT64_MAX;
+  bool shareSmall = false;
+  std::size_t heldPerThread = archiver::kHeldPerThread;
+};
+
+AheadPlan intoFolder(archiver::Destination& destination) {
+  return {[&destination](std::uint64_t size) -> std::unique_ptr<archiver::HeldBytes> { return destination.hold(size); }};
+}
+
+AheadPlan printing(archiver::OutputHolds& holds) {
+  return {[&holds](std::uint64_t size) -> std::unique_ptr<archiver::HeldBytes> { return holds.hold(size); },
+          archiver::OutputHolds::kLargest, true, archiver::kQueuedPerThread};
+}
+
 // Decodes later members on other threads while the members are walked in order:
 // large ones each on its own, small ones in batches; each worker reads the
 // archive through a file of its own.
 class MembersAhead {
  public:
-  MembersAhead(const std::string& archivePath, const Entries& entries, archiver::Destination& destination,
-               unsigned threads)
+  MembersAhead(const std::string& archivePath, const Entries& entries, AheadPlan plan, unsigned threads)
       : entries_(entries),
-        run_(destination, threads, workerFor(archivePath)),
-        batches_(destination, threads, workerFor(archivePath)) {}
+        plan_(std::move(plan)),
+        run_(threads, workerFor(archivePath), plan_.heldPerThread),
+        batches_(threads, workerFor(archivePath)) {}
 
   // Queues the members after index as far as there is room; drops those before it.
   // The member at hand, when not queued yet, is the caller's to decode.
@@ -89,7 +109,13 @@ class MembersAhead {
       const Entry& entry = entries_[next_];
       const bool large = entry.size >= archiver::kSmallestAhead;
       if (large ? run_.room() == 0 : !batches_.room()) break;
-      if (!worthDecodingAhead(entry)) continue;
+      if (!worthDecodingAhead(entry) || entry.size > plan_.largest || (!large && callersSmall())) {
+        smallSeen_ += large ? 0 : 1;
+        continue;
+      }
+      auto held = plan_.hold(entry.size);
+      if (!held) break;
+      smallSeen_ += large ? 0 : 1;
       archiver::AheadJob job = [&entry](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
         auto& own = static_cast<Worker&>(worker);
         if (!own.data) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
@@ -97,23 +123,30 @@ class MembersAhead {
         return archiver::AheadOutcome{result.status, result.reason};
       };
       if (large)
-        run_.submit(next_, entry.size, std::move(job));
+        run_.submit(next_, entry.size, std::move(held), std::move(job));
       else
-        batches_.submit(next_, entry.size, std::move(job));
+        batches_.submit(next_, std::move(held), std::move(job));
     }
   }
 
   // The member's data into file when a worker has it (or is at it); nothing otherwise.
   std::optional<MemberResult> take(std::size_t index, archiver::MemberFile& file, const MemberProgress& progress) {
-    const bool batched = batches_.queued(index);
-    if (!batched && !run_.queued(index)) return std::nullopt;
     // A small member tells no progress while it decodes (it is under the step), so none comes here either.
-    auto taken = batched ? batches_.take(index, [](std::uint64_t) { return true; })
-                         : run_.take(index, progress, [&] { reach(index); });
-    if (taken.cancelled) return MemberResult{MemberStatus::Skipped, "cancelled / 中止"};
-    if (taken.outcome.retry) return std::nullopt;
-    if (taken.data) file.take(*taken.data);
-    return MemberResult{taken.outcome.status, taken.outcome.reason};
+    auto taken = takeAhead(index, progress);
+    if (!taken) return std::nullopt;
+    if (taken->cancelled) return MemberResult{MemberStatus::Skipped, "cancelled / 中止"};
+    if (taken->outcome.retry) return std::nullopt;
+    if (taken->data) file.take(static_cast<archiver::HeldMember&>(*taken->data));
+    return MemberResult{taken->outcome.status, taken->outcome.reason};
+  }
+
+  // Prints the member when a worker decoded it cleanly; nothing when the caller is to decode it,
+  // also after a failure ahead: the caller's decoding then gives the one-thread output and outcome.
+  std::optional<MemberResult> print(std::size_t index, archiver::ByteSink& out) {
+    auto taken = takeAhead(index, [](std::uint64_t) { return true; });
+    if (!taken || !taken->data) return std::nullopt;
+    if (!static_cast<archiver::HeldOutput&>(*taken->data).replay(out)) return outputRefused();
+    return MemberResult{taken->outcome.status, taken->outcome.reason};
   }
 
   bool threadSpare() const { return run_.threadSpare(); }
@@ -140,10 +173,21 @@ class MembersAhead {
     return !isFolder(entry, name) && !entry.encrypted() && !refusal(entry) && archiver::safeMemberPath(name, ignored);
   }
 
+  // Whether the next small member falls to the caller: with shareSmall, every other batch does.
+  bool callersSmall() const { return plan_.shareSmall && (smallSeen_ / archiver::BatchAhead::kBatch) % 2 == 0; }
+
+  std::optional<archiver::RunAhead::Taken> takeAhead(std::size_t index, const MemberProgress& progress) {
+    if (batches_.queued(index)) return batches_.take(index, [](std::uint64_t) { return true; });
+    if (run_.queued(index)) return run_.take(index, progress, [&] { reach(index); });
+    return std::nullopt;
+  }
+
   const Entries& entries_;
+  AheadPlan plan_;
   archiver::RunAhead run_;
   archiver::BatchAhead batches_;
   std::size_t next_ = 0;
+  std::size_t smallSeen_ = 0;  // small members passed
 };
 
 // Asked for one thread, the extraction keeps to it: the CRC and the writes stay on the caller's thread too.
@@ -268,7 +312,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
   }
   report.members.reserve(archive->directory.entries.size());
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
-  MembersAhead ahead(archivePath, archive->directory.entries, destination, threads);
+  MembersAhead ahead(archivePath, archive->directory.entries, intoFolder(destination), threads);
   BackgroundWriter writer([&ahead] { return ahead.threadSpare(); });
   Extraction run{archive->data, destination, callbacks, ahead, PasswordSession(callbacks), writerBeside(writer, threads),
                  0, 0, totalSize(archive->directory), false};
@@ -309,13 +353,19 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   if (!archive) return report;
   // Printing keeps the CRC and the writes on the decoding thread: handing its blocks to
   // another thread cost more than it overlapped (a large member printed a fifth slower).
+  // Later members decode ahead on other threads into memory; the caller prints them in order.
   CoalescingSink coalesced(out);
   PasswordSession passwords(callbacks);
   Source& data = archive->data;
-  report.members.reserve(archive->directory.entries.size());
-  for (const Entry& entry : archive->directory.entries) {
+  const Entries& entries = archive->directory.entries;
+  archiver::OutputHolds holds;
+  MembersAhead ahead(archivePath, entries, printing(holds), archiver::decodeThreads(callbacks.threads()));
+  report.members.reserve(entries.size());
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    const Entry& entry = entries[index];
     const std::string name = memberName(entry);
     if (isFolder(entry, name)) continue;
+    ahead.reach(index);
     Unlocked unlocked;
     if (entry.encrypted() && !refusal(entry)) {
       unlocked = passwords.unlock(data, entry, name);
@@ -328,7 +378,9 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
         continue;
       }
     }
-    const MemberResult result = decodeMember(data, entry, coalesced, nullptr, nullptr, unlocked.cipher.get());
+    const auto printedAhead = ahead.print(index, coalesced);
+    const MemberResult result =
+        printedAhead ? *printedAhead : decodeMember(data, entry, coalesced, nullptr, nullptr, unlocked.cipher.get());
     report.members.push_back({name, result.status, result.reason});
   }
   reportBrokenOff(archive->directory, report);

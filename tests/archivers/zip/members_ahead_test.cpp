@@ -134,7 +134,7 @@ TEST(ZipOneThread, ExtractionIntoAFolderRunsNoOtherThread) {
   }
 }
 
-// Printing keeps to the caller's thread whatever the count: another thread only slowed it.
+// Printing writes from the caller's thread whatever the count: a writer beside it only slowed it.
 TEST(ZipOneThread, PrintingWritesOnlyFromTheCallersThread) {
   testing_support::ScratchFolder scratch;
   const std::string content = largeText();
