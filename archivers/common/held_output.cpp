@@ -10,8 +10,14 @@ constexpr std::size_t kBudget = 2 * OutputHolds::kLargest;
 
 }  // namespace
 
+// Room for the ends of a small member's few blocks, taken here on the thread that also frees
+// it: a list grown on the worker's thread would be freed across threads, under a lock.
+constexpr std::size_t kBlocksExpected = 4;
+
 HeldOutput::HeldOutput(BlockArena& arena, std::uint8_t* bytes, std::size_t capacity)
-    : arena_(arena), bytes_(bytes), capacity_(capacity) {}
+    : arena_(arena), bytes_(bytes), capacity_(capacity) {
+  blockEnds_.reserve(kBlocksExpected);
+}
 
 HeldOutput::~HeldOutput() { arena_.give(bytes_); }
 

@@ -78,6 +78,7 @@ struct AheadPlan {
   std::uint64_t largest = UINT64_MAX;
   bool shareSmall = false;
   std::size_t heldPerThread = archiver::kHeldPerThread;
+  bool placed = true;  // each member goes to a file under its name: only safe names are worth decoding
 };
 
 AheadPlan intoFolder(archiver::Destination& destination) {
@@ -86,7 +87,7 @@ AheadPlan intoFolder(archiver::Destination& destination) {
 
 AheadPlan printing(archiver::OutputHolds& holds) {
   return {[&holds](std::uint64_t size) -> std::unique_ptr<archiver::HeldBytes> { return holds.hold(size); },
-          archiver::OutputHolds::kLargest, true, archiver::kQueuedPerThread};
+          archiver::OutputHolds::kLargest, true, archiver::kQueuedPerThread, false};
 }
 
 // Decodes later members on other threads while the members are walked in order:
@@ -109,7 +110,7 @@ class MembersAhead {
       const Entry& entry = entries_[next_];
       const bool large = entry.size >= archiver::kSmallestAhead;
       if (large ? run_.room() == 0 : !batches_.room()) break;
-      if (!worthDecodingAhead(entry) || entry.size > plan_.largest || (!large && callersSmall())) {
+      if (!worthDecodingAhead(entry, plan_.placed) || entry.size > plan_.largest || (!large && callersSmall())) {
         smallSeen_ += large ? 0 : 1;
         continue;
       }
@@ -165,16 +166,18 @@ class MembersAhead {
     return [archivePath] { return std::make_unique<Worker>(archivePath); };
   }
 
-  // Plain file members with data and safe names: the others are settled without decoding or need a password first.
-  static bool worthDecodingAhead(const Entry& entry) {
-    if (entry.size == 0) return false;
+  // Plain file members with data (and safe names when placed): the others are settled without
+  // decoding or need a password first.
+  static bool worthDecodingAhead(const Entry& entry, bool placed) {
+    if (entry.size == 0 || entry.encrypted() || refusal(entry)) return false;
     const std::string name = memberName(entry);
     std::string ignored;
-    return !isFolder(entry, name) && !entry.encrypted() && !refusal(entry) && archiver::safeMemberPath(name, ignored);
+    return !isFolder(entry, name) && (!placed || archiver::safeMemberPath(name, ignored));
   }
 
-  // Whether the next small member falls to the caller: with shareSmall, every other batch does.
-  bool callersSmall() const { return plan_.shareSmall && (smallSeen_ / archiver::BatchAhead::kBatch) % 2 == 0; }
+  // Whether the next small member falls to the caller: with shareSmall, every other batch does,
+  // from the second on, so that the first are decoded while the caller is at its first member.
+  bool callersSmall() const { return plan_.shareSmall && (smallSeen_ / archiver::BatchAhead::kBatch) % 2 == 1; }
 
   std::optional<archiver::RunAhead::Taken> takeAhead(std::size_t index, const MemberProgress& progress) {
     if (batches_.queued(index)) return batches_.take(index, [](std::uint64_t) { return true; });

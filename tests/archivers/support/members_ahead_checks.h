@@ -25,6 +25,13 @@ namespace testing_support {
 using ExtractInto = std::function<archiver::ExtractReport(const std::filesystem::path& archive,
                                                           const std::filesystem::path& out, RecordingCallbacks& callbacks)>;
 
+// The threads this process runs now.
+inline std::size_t threadsRunning() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+  return count;
+}
+
 // The large members of the mixed archive: more than the write buffer, so written to temporary files.
 inline std::string bigMember(int n) { return noise(static_cast<std::size_t>(n == 2 ? 2 : 3) << 20, n); }
 

@@ -33,18 +33,12 @@ std::string largeText() {
   return text;
 }
 
-std::size_t threadsRunning() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
 // Notes the most threads the process ran whenever progress was told.
 class ThreadCountingCallbacks : public testing_support::RecordingCallbacks {
  public:
   using RecordingCallbacks::RecordingCallbacks;
   bool progress(const std::string& member, std::uint64_t done, std::uint64_t total) override {
-    most = std::max(most, threadsRunning());
+    most = std::max(most, testing_support::threadsRunning());
     return RecordingCallbacks::progress(member, done, total);
   }
   std::size_t most = 0;

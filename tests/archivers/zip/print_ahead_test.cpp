@@ -24,12 +24,6 @@ std::string text(std::size_t size, std::uint32_t seed) {
   return out;
 }
 
-std::size_t threadsRunning() {
-  std::size_t count = 0;
-  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
 // Keeps what it takes up to a cap, refusing any write that would pass it (as a full disk
 // would), and notes the most threads the process ran and whether any write came from
 // a thread other than the one that made it.
@@ -37,7 +31,7 @@ class PrintSink : public testing_support::StringSink {
  public:
   explicit PrintSink(std::size_t cap) : cap_(cap) {}
   bool write(const std::uint8_t* data, std::size_t size) override {
-    mostThreads = std::max(mostThreads, threadsRunning());
+    mostThreads = std::max(mostThreads, testing_support::threadsRunning());
     elsewhere = elsewhere || std::this_thread::get_id() != maker_;
     return text.size() + size <= cap_ && StringSink::write(data, size);
   }
