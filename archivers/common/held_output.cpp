@@ -8,11 +8,11 @@ namespace {
 // Room for two of the largest members, or one and many smaller ones.
 constexpr std::size_t kBudget = 2 * OutputHolds::kLargest;
 
-}  // namespace
-
 // Room for the ends of a small member's few blocks, taken here on the thread that also frees
 // it: a list grown on the worker's thread would be freed across threads, under a lock.
 constexpr std::size_t kBlocksExpected = 4;
+
+}  // namespace
 
 HeldOutput::HeldOutput(BlockArena& arena, std::uint8_t* bytes, std::size_t capacity)
     : arena_(arena), bytes_(bytes), capacity_(capacity) {

@@ -5,6 +5,14 @@
 namespace zip::inflate_internal {
 namespace {
 
+// What make builds for each variant, built once, at the first stream that needs it.
+template <auto make>
+const auto& builtOnce(Variant variant) {
+  static const auto deflate = make(Variant::Deflate);
+  static const auto deflate64 = make(Variant::Deflate64);
+  return variant == Variant::Deflate ? deflate : deflate64;
+}
+
 constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
   std::array<std::uint8_t, 256> reversed{};
   for (unsigned i = 0; i < 256; ++i)
@@ -43,11 +51,7 @@ Symbols symbolsOf(Variant variant) {
 
 }  // namespace
 
-const Symbols& symbolsFor(Variant variant) {
-  static const Symbols deflate = symbolsOf(Variant::Deflate);
-  static const Symbols deflate64 = symbolsOf(Variant::Deflate64);
-  return variant == Variant::Deflate ? deflate : deflate64;
-}
+const Symbols& symbolsFor(Variant variant) { return builtOnce<symbolsOf>(variant); }
 
 bool buildTable(std::uint32_t* table, std::size_t capacity, unsigned root, const std::uint8_t* lengths,
                 unsigned count, const std::uint32_t* symbols, Incomplete incomplete) {
@@ -154,10 +158,6 @@ FixedTables fixedTablesOf(Variant variant) {
 
 }  // namespace
 
-const FixedTables& fixedTablesFor(Variant variant) {
-  static const FixedTables deflate = fixedTablesOf(Variant::Deflate);
-  static const FixedTables deflate64 = fixedTablesOf(Variant::Deflate64);
-  return variant == Variant::Deflate ? deflate : deflate64;
-}
+const FixedTables& fixedTablesFor(Variant variant) { return builtOnce<fixedTablesOf>(variant); }
 
 }  // namespace zip::inflate_internal
