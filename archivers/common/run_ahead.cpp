@@ -53,7 +53,7 @@ RunAhead::RunAhead(unsigned threads, std::function<std::unique_ptr<AheadWorker>(
     : makeWorker_(std::move(makeWorker)) {
   if (threads < 2) return;
   threadLimit_ = threads;
-  room_ = heldPerThread * static_cast<std::size_t>(threads);
+  room_ = heldPerThread * threads * kHeldUnit;
   mostQueued_ = kQueuedPerThread * static_cast<std::size_t>(threads);
 }
 
@@ -68,12 +68,14 @@ RunAhead::~RunAhead() {
   for (auto& thread : threads_) thread.join();
 }
 
-std::size_t RunAhead::room() const {
+bool RunAhead::room(std::uint64_t expectedSize) const {
+  const auto inMemory = [](std::uint64_t size) { return size <= kHeldUnit ? size : 0; };
   const std::lock_guard lock(mutex_);
-  const auto busy = static_cast<std::size_t>(
-      std::count_if(jobs_.begin(), jobs_.end(), [](const auto& job) { return !job->done || !job->onDisk; }));
-  if (busy >= room_ || jobs_.size() >= mostQueued_) return 0;
-  return std::min(room_ - busy, mostQueued_ - jobs_.size());
+  if (jobs_.size() >= mostQueued_) return false;
+  std::uint64_t busy = inMemory(expectedSize);
+  for (const auto& job : jobs_)
+    if (!job->done || !job->onDisk) busy += inMemory(job->size);
+  return busy <= room_;
 }
 
 void RunAhead::submit(std::size_t index, std::uint64_t expectedSize, std::unique_ptr<HeldBytes> held, AheadJob decode) {

@@ -33,16 +33,22 @@ struct AheadOutcome {
 // Decodes one member into sink on a worker thread.
 using AheadJob = std::function<AheadOutcome(AheadWorker& worker, ByteSink& sink)>;
 
-// Members each thread may keep decoding or waiting in memory when extracting into a folder.
+// Members each thread may keep decoding or waiting in memory when extracting into a folder,
+// counted in units of kHeldUnit.
 inline constexpr std::size_t kHeldPerThread = 2;
+// A member counts its size against that room, up to this much; a larger one costs no room
+// into a folder, where it goes to its temporary file from its first block. Counting every
+// member alike stopped the look-ahead after a few of 150 KiB, and the other cores idled
+// while the caller decoded a large member.
+inline constexpr std::uint64_t kHeldUnit = 1 << 20;
 // Members queued per thread at most, most of them waiting in temporary files when extracting.
 inline constexpr std::size_t kQueuedPerThread = 8;
 
 class RunAhead {
  public:
   // Up to threads workers, each made by makeWorker on its own thread when a member is
-  // submitted; none when threads < 2. Each thread may keep heldPerThread members decoding
-  // or waiting in memory.
+  // submitted; none when threads < 2. Each thread may keep heldPerThread units of
+  // kHeldUnit decoding or waiting in memory.
   RunAhead(unsigned threads, std::function<std::unique_ptr<AheadWorker>()> makeWorker,
            std::size_t heldPerThread = kHeldPerThread);
   // Stops the workers and removes what they decoded that was not taken.
@@ -50,10 +56,11 @@ class RunAhead {
   RunAhead(const RunAhead&) = delete;
   RunAhead& operator=(const RunAhead&) = delete;
 
-  // How many more members may be queued now; 0 when nothing runs ahead. Members decoding
-  // or waiting decoded in memory are bounded per thread; one waiting in its temporary file
-  // costs no memory, so the look-ahead reaches past it, up to a bound on open files.
-  std::size_t room() const;
+  // Whether a member of expectedSize may be queued now; never when nothing runs ahead.
+  // Members decoding or waiting decoded in memory are bounded per thread by their sizes;
+  // one waiting in its temporary file costs no memory, so the look-ahead reaches past it,
+  // up to a bound on open files.
+  bool room(std::uint64_t expectedSize) const;
   // Queues member number index (indexes rise), to be decoded into held; workers take the
   // largest expectedSize queued first.
   void submit(std::size_t index, std::uint64_t expectedSize, std::unique_ptr<HeldBytes> held, AheadJob job);
@@ -82,7 +89,7 @@ class RunAhead {
 
   std::function<std::unique_ptr<AheadWorker>()> makeWorker_;
   std::size_t threadLimit_ = 0;
-  std::size_t room_ = 0;
+  std::uint64_t room_ = 0;
   std::size_t mostQueued_ = 0;
   std::size_t decoding_ = 0;  // members started and not done
   std::uint64_t finished_ = 0;  // members done so far, for a waiting caller to notice

@@ -241,14 +241,14 @@ class MembersAhead {
     run_.passTo(index);
     batches_.passTo(index);
     // Once the look-ahead has passed the last member, asking again would read the end for every member.
-    while (!lookedThrough_ && (waiting_ || run_.room() > 0 || batches_.room())) {
+    while (!lookedThrough_ && (waiting_ || run_.room(archiver::kSmallestAhead) || batches_.room())) {
       if (!waiting_ && !look_.nextMember(waiting_.emplace())) {
         waiting_.reset();
         lookedThrough_ = true;
         break;
       }
       const bool wanted = next_ > index && worthDecodingAhead(*waiting_);
-      if (wanted && (large(*waiting_) ? run_.room() == 0 : !batches_.room())) break;
+      if (wanted && (large(*waiting_) ? !run_.room(waiting_->originalSize) : !batches_.room())) break;
       const MemberHeader header = std::move(*waiting_);
       waiting_.reset();
       const std::size_t at = next_++;

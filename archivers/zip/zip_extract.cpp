@@ -109,7 +109,7 @@ class MembersAhead {
     for (next_ = std::max(next_, index + 1); next_ < entries_.size(); ++next_) {
       const Entry& entry = entries_[next_];
       const bool large = entry.size >= archiver::kSmallestAhead;
-      if (large ? run_.room() == 0 : !batches_.room()) break;
+      if (large ? !run_.room(entry.size) : !batches_.room()) break;
       if (!worthDecodingAhead(entry, plan_.placed) || entry.size > plan_.largest || (!large && callersSmall())) {
         smallSeen_ += large ? 0 : 1;
         continue;

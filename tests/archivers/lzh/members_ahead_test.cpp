@@ -90,3 +90,9 @@ TEST(MembersAhead, LargeMembersWaitingOnDiskFailInTheirPlaceOrCancelAsOnOneThrea
   }
   testing_support::checkManyLargeMembers(archive(members), extract);
 }
+
+TEST(MembersAhead, TheLookAheadReachesPastMembersWaitingInMemory) {
+  std::vector<std::string> members;
+  for (const auto& member : testing_support::membersPastHeldOnes()) members.push_back(level2({member.name, member.content}));
+  testing_support::checkLookAheadPastHeldMembers(archive(members), extract);
+}

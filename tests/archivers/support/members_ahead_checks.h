@@ -220,6 +220,30 @@ struct LargeMember {
   bool badCrc = false;
 };
 
+// Members of a few hundred KiB wait decoded in memory; a member far behind them still
+// fits in the look-ahead, since what waits in memory is bounded by its size.
+inline std::vector<LargeMember> membersPastHeldOnes() {
+  std::vector<LargeMember> members{{"first.txt", "one"}, {"second.txt", "two"}};
+  for (int i = 0; i < 6; ++i) members.push_back({"held" + std::to_string(i) + ".bin", noise(200 << 10, 400 + i)});
+  members.push_back({"far.bin", noise(3 << 20, 410)});
+  return members;
+}
+
+// archive holds membersPastHeldOnes(); out already has a second.txt. While the question
+// about it waits, a worker is already writing far.bin, past six members waiting in memory.
+inline void checkLookAheadPastHeldMembers(const std::string& archive, const ExtractInto& extract) {
+  ScratchFolder scratch;
+  writeFile(scratch.path() / "in", archive);
+  const auto out = scratch.path() / "out";
+  writeFile(out / "second.txt", "old");
+  RecordingCallbacks callbacks(2, {archiver::OverwriteAnswer::Overwrite});
+  bool farAhead = false;
+  callbacks.beforeAnswer = [&](const std::string&) { farAhead = temporaryFileAppears(out, std::chrono::seconds(20)); };
+  extract(scratch.path() / "in", out, callbacks);
+  EXPECT_TRUE(farAhead);
+  for (const auto& member : membersPastHeldOnes()) EXPECT_EQ(readFile(out / member.name), member.content) << member.name;
+}
+
 inline constexpr std::uint64_t kLargestWritable = 2 << 20;
 
 inline std::vector<LargeMember> manyLargeMembers() {

@@ -112,6 +112,13 @@ TEST(ZipMembersAhead, LargeMembersWaitingOnDiskFailInTheirPlaceOrCancelAsOnOneTh
   testing_support::checkManyLargeMembers(zip_testing::build(members), extract);
 }
 
+TEST(ZipMembersAhead, TheLookAheadReachesPastMembersWaitingInMemory) {
+  std::vector<zip_testing::Member> members;
+  for (const auto& member : testing_support::membersPastHeldOnes())
+    members.push_back({.name = member.name, .content = member.content, .method = 8});
+  testing_support::checkLookAheadPastHeldMembers(zip_testing::build(members), extract);
+}
+
 TEST(ZipOneThread, ExtractionIntoAFolderRunsNoOtherThread) {
   testing_support::ScratchFolder scratch;
   const std::string content = largeText();
