@@ -103,8 +103,8 @@ class RunAhead {
 // Smaller members are decoded on the caller's thread: handing them over would cost more than it saves.
 inline constexpr std::uint64_t kSmallestAhead = 128 * 1024;
 
-// Every thread keeps up to two members waiting decoded (up to 1 MiB each in memory) besides
-// its own buffers: on a processor with more cores than this, an extraction takes this many.
+// Every thread keeps up to 2 MiB of members waiting decoded in memory besides its own
+// buffers: on a processor with more cores than this, an extraction takes this many.
 inline constexpr unsigned kMostThreads = 8;
 
 // The threads an extraction may use: requested, or as many as the processor has (at most
