@@ -142,6 +142,7 @@ MemberFile::MemberFile(std::string name, bool replacing, std::uint64_t expectedS
     : spool_(std::make_unique<detail::Spool>(trail->last(), expectedSize)),
       name_(std::move(name)),
       replacing_(replacing),
+      expectedSize_(expectedSize),
       trail_(std::move(trail)) {}
 
 MemberFile::~MemberFile() {
@@ -157,6 +158,12 @@ bool MemberFile::write(const std::uint8_t* data, std::size_t size) {
 }
 
 void MemberFile::take(HeldMember& held) { std::swap(spool_, held.spool_); }
+
+void MemberFile::restart() {
+  spool_.reset();  // its temporary file goes before another is made
+  spool_ = std::make_unique<detail::Spool>(trail_->last(), expectedSize_);
+  error_.clear();
+}
 
 // A new name takes the buffered file in one go: no temporary file, no rename.
 bool MemberFile::commit(std::int64_t mtime, bool readOnly) {

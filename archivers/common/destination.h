@@ -51,6 +51,8 @@ class MemberFile : public ByteSink {
   bool write(const std::uint8_t* data, std::size_t size) override;
   // Takes the bytes of a member decoded ahead, in place of what this file held.
   void take(HeldMember& held);
+  // Drops what was written, temporary file and all, to write the member again from its start.
+  void restart();
   // Gives the file its name, modification time (seconds since 1970, UTC) and read-only flag.
   bool commit(std::int64_t mtime, bool readOnly);
   const std::string& error() const { return error_; }
@@ -59,6 +61,7 @@ class MemberFile : public ByteSink {
   std::unique_ptr<detail::Spool> spool_;
   std::string name_;
   bool replacing_;
+  std::uint64_t expectedSize_;
   std::unique_ptr<detail::FolderTrail> trail_;
   bool committed_ = false;
   std::string error_;

@@ -316,9 +316,27 @@ class MembersAhead {
 struct Walk {
   archiver::Destination& destination;
   archiver::ExtractCallbacks& callbacks;
-  MembersAhead& ahead;
+  std::optional<MembersAhead>& ahead;  // none on one thread
   archiver::BackgroundWriter* behind;
+
+  // Stops decoding ahead for good and drops what the workers held; false when there were none.
+  bool keepToOneThread() {
+    if (!ahead) return false;
+    ahead.reset();
+    behind = nullptr;
+    return true;
+  }
 };
+
+// Decodes the member into file, or takes it from the worker that decoded it, and gives it its name.
+Decoded writeMember(ArchiveReader& reader, const MemberHeader& header, archiver::MemberFile& file, Walk& walk,
+                    std::size_t index) {
+  const auto decodedAhead = walk.ahead ? walk.ahead->take(index, header, file, walk.callbacks) : std::nullopt;
+  Decoded decoded = decodedAhead ? *decodedAhead : reader.decode(header, file, &walk.callbacks, walk.behind);
+  if (decoded.status == MemberStatus::Ok && !file.commit(header.mtime, header.readOnly()))
+    decoded = {MemberStatus::WriteFailed, file.error()};
+  return decoded;
+}
 
 MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, Walk& walk, bool& cancelled, std::size_t index) {
   archiver::Destination& destination = walk.destination;
@@ -342,13 +360,15 @@ MemberOutcome extractOne(ArchiveReader& reader, const MemberHeader& header, Walk
     case archiver::CreateOutcome::Cancelled: cancelled = true; return outcome(MemberStatus::Skipped);
     case archiver::CreateOutcome::Failed: return outcome(created.status, created.reason);
   }
-  const auto decodedAhead = walk.ahead.take(index, header, *created.file, walk.callbacks);
-  const Decoded decoded =
-      decodedAhead ? *decodedAhead : reader.decode(header, *created.file, &walk.callbacks, walk.behind);
-  cancelled = decoded.cancelled;
-  if (decoded.status != MemberStatus::Ok) return outcome(decoded.status, decoded.reason);
-  if (!created.file->commit(header.mtime, header.readOnly())) return outcome(MemberStatus::WriteFailed, created.file->error());
-  return outcome(MemberStatus::Ok);
+  Decoded written = writeMember(reader, header, *created.file, walk, index);
+  // Members held ahead take room on the disk that this one would have had on one thread: once a
+  // member cannot be written, the rest keeps to this thread and this member is written again.
+  if (written.status == MemberStatus::WriteFailed && walk.keepToOneThread()) {
+    created.file->restart();
+    written = writeMember(reader, header, *created.file, walk, index);
+  }
+  cancelled = written.cancelled;
+  return outcome(written.status, written.reason);
 }
 
 // The size of every file member together, read from the headers alone.
@@ -373,13 +393,14 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   if (!folder.usable()) return (report.fail(archiver::ArchiveFailure::Destination, folder.error()), report);
   ArchiveProgress progress(callbacks, unpackedSize(archivePath));
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
-  MembersAhead ahead(archivePath, folder, threads);
-  archiver::BackgroundWriter behind([&ahead] { return ahead.threadSpare(); });
+  std::optional<MembersAhead> ahead;
+  if (threads > 1) ahead.emplace(archivePath, folder, threads);
+  archiver::BackgroundWriter behind([&ahead] { return ahead && ahead->threadSpare(); });
   Walk walk{folder, progress, ahead, threads > 1 ? &behind : nullptr};
   MemberHeader header;
   std::vector<std::pair<archiver::MemberPath, std::int64_t>> folderTimes;
   for (std::size_t index = 0; !report.cancelled && reader.nextMember(header); ++index) {
-    ahead.reach(index);
+    if (ahead) ahead->reach(index);
     report.members.push_back(extractOne(reader, header, walk, report.cancelled, index));
     progress.memberDone(header);
     std::string ignored;

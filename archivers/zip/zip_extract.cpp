@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "common/destination.h"
 #include "common/batch_ahead.h"
@@ -201,14 +202,33 @@ struct Extraction {
   Source& data;
   archiver::Destination& destination;
   archiver::ExtractCallbacks& callbacks;
-  MembersAhead& ahead;
+  std::optional<MembersAhead>& ahead;  // none on one thread
   PasswordSession passwords;
   BackgroundWriter* behind;  // none when the extraction keeps to one thread
   std::size_t index = 0;   // of the member at hand
   std::uint64_t done = 0;  // bytes of the members before this one
   std::uint64_t total = 0;
   bool cancelled = false;
+
+  // Stops decoding ahead for good and drops what the workers held; false when there were none.
+  bool keepToOneThread() {
+    if (!ahead) return false;
+    ahead.reset();
+    behind = nullptr;
+    return true;
+  }
 };
+
+// Decodes the member into file, or takes it from the worker that decoded it, and gives it its name.
+MemberResult writeData(Extraction& run, const Entry& entry, archiver::MemberFile& file, const MemberProgress& progress,
+                       MemberCipher* cipher) {
+  const auto decodedAhead = run.ahead ? run.ahead->take(run.index, file, progress) : std::nullopt;
+  MemberResult result = decodedAhead ? *decodedAhead : decodeMember(run.data, entry, file, run.behind, &progress, cipher);
+  if (result.status == MemberStatus::WriteFailed && result.reason.empty()) result.reason = file.error();
+  if (result.status == MemberStatus::Ok && !file.commit(entry.mtime, entry.readOnly))
+    result = {MemberStatus::WriteFailed, file.error()};
+  return result;
+}
 
 MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::MemberPath& path, const std::string& name) {
   if (auto refused = refusal(entry)) return {{}, refused->status, refused->reason};
@@ -229,15 +249,16 @@ MemberOutcome writeFile(Extraction& run, const Entry& entry, const archiver::Mem
   const MemberProgress progress = [&](std::uint64_t produced) {
     return run.callbacks.progress(name, run.done + produced, run.total);
   };
-  const auto decodedAhead = run.ahead.take(run.index, *created.file, progress);
-  const MemberResult result = decodedAhead ? *decodedAhead
-                                           : decodeMember(run.data, entry, *created.file, run.behind, &progress,
-                                                          unlocked.cipher.get());
+  MemberResult result = writeData(run, entry, *created.file, progress, unlocked.cipher.get());
+  // Members held ahead take room on the disk that this one would have had on one thread: once a
+  // member cannot be written, the rest keeps to this thread and this member is written again,
+  // unless it is being decrypted (its cipher cannot start over).
+  if (result.status == MemberStatus::WriteFailed && run.keepToOneThread() && !unlocked.cipher) {
+    created.file->restart();
+    result = writeData(run, entry, *created.file, progress, nullptr);
+  }
   if (result.status == MemberStatus::Skipped) run.cancelled = true;
-  if (result.status == MemberStatus::WriteFailed)
-    return {{}, result.status, result.reason.empty() ? created.file->error() : result.reason};
   if (result.status != MemberStatus::Ok) return {{}, result.status, result.reason};
-  if (!created.file->commit(entry.mtime, entry.readOnly)) return {{}, MemberStatus::WriteFailed, created.file->error()};
   return {};
 }
 
@@ -315,12 +336,13 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
   }
   report.members.reserve(archive->directory.entries.size());
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
-  MembersAhead ahead(archivePath, archive->directory.entries, intoFolder(destination), threads);
-  BackgroundWriter writer([&ahead] { return ahead.threadSpare(); });
+  std::optional<MembersAhead> ahead;
+  if (threads > 1) ahead.emplace(archivePath, archive->directory.entries, intoFolder(destination), threads);
+  BackgroundWriter writer([&ahead] { return ahead && ahead->threadSpare(); });
   Extraction run{archive->data, destination, callbacks, ahead, PasswordSession(callbacks), writerBeside(writer, threads),
                  0, 0, totalSize(archive->directory), false};
   for (const Entry& entry : archive->directory.entries) {
-    ahead.reach(run.index);
+    if (ahead) ahead->reach(run.index);
     const std::string name = memberName(entry);
     if (!callbacks.progress(name, run.done, run.total)) {
       run.cancelled = true;

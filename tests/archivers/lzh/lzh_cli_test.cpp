@@ -3,6 +3,7 @@
 
 #include "lzh/lzh_test_support.h"
 #include "support/run_tool.h"
+#include "support/small_disk.h"
 #include "support/scratch_folder.h"
 
 using lzh_test::archive;
@@ -104,4 +105,18 @@ TEST(TarvolinExtractLzh, PrintsTheRareMethodsOfRealArchivers) {
     EXPECT_EQ(print.out.size(), c.length) << c.file;
     EXPECT_EQ(lzh_test::crc32Of(print.out), c.crc32) << c.file;
   }
+}
+
+// Four stored members of 2 MiB onto a disk of 5 MiB: two fit, whatever decodes ahead.
+TEST(TarvolinExtractLzh, AFullDiskLeavesWhatOneThreadLeaves) {
+  ScratchFolder scratch;
+  std::vector<std::string> members;
+  std::vector<std::pair<std::string, std::string>> fits;
+  for (char c = 'a'; c <= 'd'; ++c) {
+    const std::string name{c}, content(2 << 20, c);
+    members.push_back(level2({name, content}));
+    if (c <= 'b') fits.emplace_back(name, content);
+  }
+  writeFile(scratch / "four.lzh", archive(members));
+  testing_support::expectFullDiskAsOnOneThread(scratch, scratch / "four.lzh", 5 * 1024, fits);
 }

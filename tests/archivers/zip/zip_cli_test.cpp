@@ -4,6 +4,7 @@
 
 #include "archive_tools.h"
 #include "support/scratch_folder.h"
+#include "support/small_disk.h"
 #include "zip_builder.h"
 
 namespace {
@@ -54,6 +55,19 @@ TEST(ZipCommandLine, FailsWhenAMemberFails) {
                              zip_testing::build({{.name = "a.txt", .content = "text", .crc = 7}}));
   const ToolRun printed = runTool("-p " + zip_testing::quoted(scratch / "bad.zip"));
   EXPECT_NE(printed.status, 0);
+}
+
+// Four stored members of 2 MiB onto a disk of 5 MiB: two fit, whatever decodes ahead.
+TEST(ZipCommandLine, AFullDiskLeavesWhatOneThreadLeaves) {
+  ScratchFolder scratch;
+  std::vector<zip_testing::Member> members;
+  std::vector<std::pair<std::string, std::string>> fits;
+  for (char c = 'a'; c <= 'd'; ++c) {
+    members.push_back({.name = std::string{c}, .content = std::string(2 << 20, c)});
+    if (c <= 'b') fits.emplace_back(members.back().name, members.back().content);
+  }
+  testing_support::writeFile(scratch.path() / "four.zip", zip_testing::build(members));
+  testing_support::expectFullDiskAsOnOneThread(scratch, scratch / "four.zip", 5 * 1024, fits);
 }
 
 TEST(ZipCommandLine, OpensEncryptedMembersWithTheGivenPasswordOnly) {
