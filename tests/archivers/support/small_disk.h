@@ -17,14 +17,12 @@
 namespace testing_support {
 
 struct SmallDiskRun {
+  bool mounted = false;  // the small disk was there: unshare and tmpfs may be refused, as in some containers
   int status = -1;
   std::string errors;             // what the tool wrote to standard error
   std::vector<std::string> left;  // what it left on the disk, as treeOf lists it
   std::filesystem::path copy;     // a copy of the disk's content
 };
-
-// Exit status of the script when the small disk could not be mounted.
-inline constexpr int kNoSmallDisk = 99;
 
 // Runs `tarvolin-extract OPTIONS ARCHIVE DISK` with DISK a tmpfs of kib KiB;
 // name tells this run's files in scratch apart from another's.
@@ -37,11 +35,13 @@ inline SmallDiskRun extractOntoSmallDisk(const ScratchFolder& scratch, const std
   std::filesystem::create_directories(run.copy);
   const std::string script = scratch / (name + ".sh");
   const std::string errors = scratch / (name + ".err");
-  std::ofstream(script) << "mount -t tmpfs -o size=" << kib << "k tmpfs '" << disk << "' || exit " << kNoSmallDisk
-                        << "\n'" << TARVOLIN_EXTRACT << "' " << options << " '" << archive << "' '" << disk << "' 2>'"
+  const std::string mounted = scratch / (name + ".mounted");
+  std::ofstream(script) << "mount -t tmpfs -o size=" << kib << "k tmpfs '" << disk << "' || exit 1\n: >'" << mounted
+                        << "'\n'" << TARVOLIN_EXTRACT << "' " << options << " '" << archive << "' '" << disk << "' 2>'"
                         << errors << "'\nstatus=$?\ncp -a '" << disk << "/.' '" << run.copy.string()
                         << "/'\nexit $status\n";
   const int status = std::system(("unshare -rm sh '" + script + "'").c_str());
+  run.mounted = std::filesystem::exists(mounted);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.errors = readFile(errors);
   run.left = treeOf(run.copy);
@@ -53,7 +53,7 @@ inline SmallDiskRun extractOntoSmallDisk(const ScratchFolder& scratch, const std
 inline void expectFullDiskAsOnOneThread(const ScratchFolder& scratch, const std::string& archive, int kib,
                                         const std::vector<std::pair<std::string, std::string>>& fits) {
   const SmallDiskRun one = extractOntoSmallDisk(scratch, "--threads 1", archive, kib, "one");
-  ASSERT_NE(one.status, kNoSmallDisk) << "unshare could not mount a tmpfs";
+  if (!one.mounted) GTEST_SKIP() << "no small disk: unshare could not mount a tmpfs here";
   EXPECT_NE(one.status, 0);
   std::vector<std::string> names;
   for (const auto& [name, content] : fits) {
