@@ -46,7 +46,7 @@ python3 "$root/bench/compare.py" --rounds "$rounds" \
   --peer 7z "7z x -y {archive}" "7z x -so {archive}" \
   "${archives[@]}"
 
-# Ratio: our time on one thread over ours on every core (printing always takes one).
+# Ratio: our time on one thread over ours on every core (members this large print one at a time).
 echo "three members on every core against one thread:"
 # At least 11 rounds: a ratio of two short runs swings by a fifth between runs of 5 on this machine.
 three_rounds=$((rounds > 11 ? rounds : 11))

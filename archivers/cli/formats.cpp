@@ -12,8 +12,8 @@ std::span<const ArchiveFormat> archiveFormats() {
   static const std::array kFormats = {
       ArchiveFormat{"ZIP", zip::isZipArchive, zip::extractArchive, zip::printArchive, zip::listArchive},
       ArchiveFormat{"LZH", lzh::isLzhArchive, lzh::extractArchive,
-                    [](const std::string& path, archiver::ByteSink& out, archiver::ExtractCallbacks&) {
-                      return lzh::printArchive(path, out);  // LZH members carry no password
+                    [](const std::string& path, archiver::ByteSink& out, archiver::ExtractCallbacks& callbacks) {
+                      return lzh::printArchive(path, out, callbacks.threads());  // LZH members carry no password
                     },
                     lzh::listArchive},
   };

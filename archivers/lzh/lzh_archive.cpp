@@ -5,9 +5,7 @@
 #include "common/background_writer.h"
 #include "common/block_memory.h"
 #include "common/crc16.h"
-#include "common/destination.h"
-#include "common/batch_ahead.h"
-#include "common/run_ahead.h"
+#include "common/decoding_ahead.h"
 #include "decoders.h"
 #include "macbinary.h"
 #include "member_header.h"
@@ -227,61 +225,64 @@ class ArchiveProgress : public archiver::ExtractCallbacks {
   std::uint64_t before_ = 0;
 };
 
-// Decodes later members on other threads while the members are walked in order:
-// large ones each on its own, small ones in batches; each worker reads the
-// archive through a file of its own.
+// Decodes later members on other threads while the members are walked in order;
+// each worker reads the archive through a file of its own.
 class MembersAhead {
  public:
-  MembersAhead(const std::string& archivePath, archiver::Destination& destination, unsigned threads)
-      : destination_(destination), look_(archivePath), run_(threads, workerFor(archivePath)), batches_(threads, workerFor(archivePath)) {}
+  MembersAhead(const std::string& archivePath, archiver::AheadPlan plan, unsigned threads)
+      : look_(archivePath), ahead_(threads, workerFor(archivePath), std::move(plan)) {}
 
   // Queues the members after index as far as there is room; drops those before it.
   // The member at hand, when not queued yet, is the caller's to decode.
   void reach(std::size_t index) {
-    run_.passTo(index);
-    batches_.passTo(index);
+    ahead_.passTo(index);
     // Once the look-ahead has passed the last member, asking again would read the end for every member.
-    while (!lookedThrough_ && (waiting_ || run_.room(archiver::kSmallestAhead) || batches_.room())) {
+    while (!lookedThrough_ && (waiting_ || ahead_.room())) {
       if (!waiting_ && !look_.nextMember(waiting_.emplace())) {
         waiting_.reset();
         lookedThrough_ = true;
         break;
       }
-      const bool wanted = next_ > index && worthDecodingAhead(*waiting_);
-      if (wanted && (large(*waiting_) ? !run_.room(waiting_->originalSize) : !batches_.room())) break;
-      const MemberHeader header = std::move(*waiting_);
-      waiting_.reset();
-      const std::size_t at = next_++;
-      if (!wanted) continue;
-      archiver::AheadJob job = [header, offset = look_.dataOffset()](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
-        ArchiveReader& reader = static_cast<Worker&>(worker).reader;
-        if (!reader.usable()) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
-        const Decoded decoded = reader.decodeAt(header, offset, sink, nullptr);
-        return archiver::AheadOutcome{decoded.status, decoded.reason};
+      const MemberHeader& header = *waiting_;
+      const auto job = [&header, offset = look_.dataOffset()] {
+        return [header, offset](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
+          ArchiveReader& reader = static_cast<Worker&>(worker).reader;
+          if (!reader.usable()) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
+          const Decoded decoded = reader.decodeAt(header, offset, sink, nullptr);
+          return archiver::AheadOutcome{decoded.status, decoded.reason};
+        };
       };
-      if (large(header))
-        run_.submit(at, header.originalSize, destination_.hold(header.originalSize), std::move(job));
-      else
-        batches_.submit(at, destination_.hold(header.originalSize), std::move(job));
+      const bool wanted = next_ > index && worthDecodingAhead(header, ahead_.placed());
+      if (ahead_.offer(next_, header.originalSize, wanted, job) == archiver::DecodingAhead::Offer::NoRoom) break;
+      waiting_.reset();
+      ++next_;
     }
   }
 
   // The member's data into file when a worker has it (or is at it); nothing otherwise.
   std::optional<Decoded> take(std::size_t index, const MemberHeader& header, archiver::MemberFile& file,
                               archiver::ExtractCallbacks& callbacks) {
-    const bool batched = batches_.queued(index);
-    if (!batched && !run_.queued(index)) return std::nullopt;
     const auto progress = [&](std::uint64_t produced) {
       return callbacks.progress(header.name, produced, header.originalSize);
     };
-    auto taken = batched ? batches_.take(index, progress) : run_.take(index, progress, [&] { reach(index); });
-    if (taken.cancelled) return Decoded{MemberStatus::Skipped, "中止しました (cancelled)", true};
-    if (taken.outcome.retry) return std::nullopt;
-    if (taken.data) file.take(static_cast<archiver::HeldMember&>(*taken.data));
-    return Decoded{taken.outcome.status, taken.outcome.reason};
+    auto taken = ahead_.take(index, progress, [&] { reach(index); });
+    if (!taken) return std::nullopt;
+    if (taken->cancelled) return Decoded{MemberStatus::Skipped, "中止しました (cancelled)", true};
+    if (taken->data) file.take(static_cast<archiver::HeldMember&>(*taken->data));
+    return Decoded{taken->outcome.status, taken->outcome.reason};
   }
 
-  bool threadSpare() const { return run_.threadSpare(); }
+  // Prints the member when a worker decoded it cleanly; nothing when the caller is to decode it.
+  std::optional<Decoded> print(std::size_t index, archiver::ByteSink& out) {
+    switch (ahead_.print(index, out, [&] { reach(index); })) {
+      case archiver::DecodingAhead::Printed::ByCaller: return std::nullopt;
+      case archiver::DecodingAhead::Printed::Refused: return Decoded{MemberStatus::WriteFailed, ""};
+      case archiver::DecodingAhead::Printed::Whole: break;
+    }
+    return Decoded{};
+  }
+
+  bool threadSpare() const { return ahead_.threadSpare(); }
 
  private:
   struct Worker : archiver::AheadWorker {
@@ -293,21 +294,17 @@ class MembersAhead {
     return [archivePath] { return std::make_unique<Worker>(archivePath); };
   }
 
-  static bool large(const MemberHeader& header) { return header.originalSize >= archiver::kSmallestAhead; }
-
-  // Members with data the walk would decode; the others are settled without their data.
-  static bool worthDecodingAhead(const MemberHeader& header) {
+  // Members with data the walk would decode (under safe names when placed); the others are settled without their data.
+  static bool worthDecodingAhead(const MemberHeader& header, bool placed) {
     std::string ignored;
     return header.originalSize > 0 && !header.isDirectory && !header.isSymlink &&
-           findMethod(header.method, header.lharkMarked()) && archiver::safeMemberPath(header.name, ignored);
+           findMethod(header.method, header.lharkMarked()) && (!placed || archiver::safeMemberPath(header.name, ignored));
   }
 
-  archiver::Destination& destination_;
   ArchiveReader look_;
   std::optional<MemberHeader> waiting_;  // read, but there was no room for it
   bool lookedThrough_ = false;
-  archiver::RunAhead run_;
-  archiver::BatchAhead batches_;
+  archiver::DecodingAhead ahead_;
   std::size_t next_ = 0;
 };
 
@@ -394,7 +391,7 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
   ArchiveProgress progress(callbacks, unpackedSize(archivePath));
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
   std::optional<MembersAhead> ahead;
-  if (threads > 1) ahead.emplace(archivePath, folder, threads);
+  if (threads > 1) ahead.emplace(archivePath, archiver::intoFolder(folder), threads);
   archiver::BackgroundWriter behind([&ahead] { return ahead && ahead->threadSpare(); });
   Walk walk{folder, progress, ahead, threads > 1 ? &behind : nullptr};
   MemberHeader header;
@@ -415,13 +412,14 @@ archiver::ExtractReport extractArchive(const std::string& archivePath, const std
 
 namespace {
 
-archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& out,
-                                     archiver::BackgroundWriter* behind = nullptr) {
+archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& out, MembersAhead* ahead = nullptr) {
   archiver::ExtractReport report;
   MemberHeader header;
-  while (reader.nextMember(header)) {
+  for (std::size_t index = 0; reader.nextMember(header); ++index) {
     if (header.isDirectory || header.isSymlink) continue;
-    const Decoded decoded = reader.decode(header, out, nullptr, behind);
+    if (ahead) ahead->reach(index);
+    const auto printedAhead = ahead ? ahead->print(index, out) : std::nullopt;
+    const Decoded decoded = printedAhead ? *printedAhead : reader.decode(header, out, nullptr);
     report.members.push_back({header.name, decoded.status, decoded.reason});
   }
   reader.reportFailure(report);
@@ -430,10 +428,12 @@ archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& 
 
 }  // namespace
 
-archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out) {
+archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out, unsigned threads) {
   ArchiveReader reader(archivePath);
-  archiver::BackgroundWriter behind;
-  return printMembers(reader, out, &behind);
+  // Later members decode ahead on other threads into memory; every write stays on this thread.
+  archiver::OutputHolds holds;
+  MembersAhead ahead(archivePath, archiver::printing(holds), archiver::decodeThreads(threads));
+  return printMembers(reader, out, &ahead);
 }
 
 archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out) {

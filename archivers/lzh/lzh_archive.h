@@ -17,9 +17,9 @@ bool isLzhArchive(const std::string& archivePath);
 archiver::ExtractReport extractArchive(const std::string& archivePath, const std::string& destination,
                                        archiver::ExtractCallbacks& callbacks);
 
-// The content of every file member, in archive order; from a path, large members
-// are checksummed and passed to out on a second thread while the next block decodes.
-archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out);
+// The content of every file member, in archive order; from a path, later members are decoded
+// ahead on up to threads threads (0: one per processor) while every write stays on this one.
+archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out, unsigned threads = 0);
 archiver::ExtractReport printArchive(archiver::ArchiveFile& archive, archiver::ByteSink& out);
 // The same with the decoders' tables and window kept by the caller across archives.
 struct Workspace;

@@ -4,11 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "common/destination.h"
-#include "common/batch_ahead.h"
 #include "common/block_memory.h"
-#include "common/held_output.h"
-#include "common/run_ahead.h"
+#include "common/decoding_ahead.h"
 #include "member_data.h"
 #include "member_name.h"
 #include "password_session.h"
@@ -71,87 +68,56 @@ std::uint64_t totalSize(const Directory& directory) {
   return total;
 }
 
-// Where the members decoded ahead wait, and which of them may: into a folder, every member
-// in the destination's spools; printing, those up to a size in memory, while the caller
-// decodes the larger ones and, having nothing else to do, every other batch of small ones.
-struct AheadPlan {
-  std::function<std::unique_ptr<archiver::HeldBytes>(std::uint64_t size)> hold;  // nullptr while there is no room
-  std::uint64_t largest = UINT64_MAX;
-  bool shareSmall = false;
-  std::size_t heldPerThread = archiver::kHeldPerThread;
-  bool placed = true;  // each member goes to a file under its name: only safe names are worth decoding
-};
-
-AheadPlan intoFolder(archiver::Destination& destination) {
-  return {[&destination](std::uint64_t size) -> std::unique_ptr<archiver::HeldBytes> { return destination.hold(size); }};
-}
-
-AheadPlan printing(archiver::OutputHolds& holds) {
-  return {[&holds](std::uint64_t size) -> std::unique_ptr<archiver::HeldBytes> { return holds.hold(size); },
-          archiver::OutputHolds::kLargest, true, archiver::kQueuedPerThread, false};
-}
-
-// Decodes later members on other threads while the members are walked in order:
-// large ones each on its own, small ones in batches; each worker reads the
-// archive through a file of its own.
+// Decodes later members on other threads while the members are walked in order;
+// each worker reads the archive through a file of its own.
 class MembersAhead {
  public:
-  MembersAhead(const std::string& archivePath, const Entries& entries, AheadPlan plan, unsigned threads)
-      : entries_(entries),
-        plan_(std::move(plan)),
-        run_(threads, workerFor(archivePath), plan_.heldPerThread),
-        batches_(threads, workerFor(archivePath)) {}
+  MembersAhead(const std::string& archivePath, const Entries& entries, archiver::AheadPlan plan, unsigned threads)
+      : entries_(entries), ahead_(threads, workerFor(archivePath), std::move(plan)) {}
 
   // Queues the members after index as far as there is room; drops those before it.
   // The member at hand, when not queued yet, is the caller's to decode.
   void reach(std::size_t index) {
-    run_.passTo(index);
-    batches_.passTo(index);
+    ahead_.passTo(index);
     for (next_ = std::max(next_, index + 1); next_ < entries_.size(); ++next_) {
       const Entry& entry = entries_[next_];
-      const bool large = entry.size >= archiver::kSmallestAhead;
-      if (large ? !run_.room(entry.size) : !batches_.room()) break;
-      if (!worthDecodingAhead(entry, plan_.placed) || entry.size > plan_.largest || (!large && callersSmall())) {
-        smallSeen_ += large ? 0 : 1;
-        continue;
-      }
-      auto held = plan_.hold(entry.size);
-      if (!held) break;
-      smallSeen_ += large ? 0 : 1;
-      archiver::AheadJob job = [&entry](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
-        auto& own = static_cast<Worker&>(worker);
-        if (!own.data) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
-        const MemberResult result = decodeMember(*own.data, entry, sink);
-        return archiver::AheadOutcome{result.status, result.reason};
+      const auto job = [&entry] {
+        return [&entry](archiver::AheadWorker& worker, archiver::ByteSink& sink) {
+          auto& own = static_cast<Worker&>(worker);
+          if (!own.data) return archiver::AheadOutcome{MemberStatus::Ok, {}, true};
+          const MemberResult result = decodeMember(*own.data, entry, sink);
+          return archiver::AheadOutcome{result.status, result.reason};
+        };
       };
-      if (large)
-        run_.submit(next_, entry.size, std::move(held), std::move(job));
-      else
-        batches_.submit(next_, std::move(held), std::move(job));
+      if (ahead_.offer(next_, entry.size, worthDecodingAhead(entry, ahead_.placed()), job) ==
+          archiver::DecodingAhead::Offer::NoRoom)
+        break;
     }
   }
 
   // The member's data into file when a worker has it (or is at it); nothing otherwise.
   std::optional<MemberResult> take(std::size_t index, archiver::MemberFile& file, const MemberProgress& progress) {
     // A small member tells no progress while it decodes (it is under the step), so none comes here either.
-    auto taken = takeAhead(index, progress);
+    const bool small = entries_[index].size < archiver::kSmallestAhead;
+    auto taken = ahead_.take(index, small ? MemberProgress([](std::uint64_t) { return true; }) : progress,
+                             [&] { reach(index); });
     if (!taken) return std::nullopt;
     if (taken->cancelled) return MemberResult{MemberStatus::Skipped, "cancelled / 中止"};
-    if (taken->outcome.retry) return std::nullopt;
     if (taken->data) file.take(static_cast<archiver::HeldMember&>(*taken->data));
     return MemberResult{taken->outcome.status, taken->outcome.reason};
   }
 
-  // Prints the member when a worker decoded it cleanly; nothing when the caller is to decode it,
-  // also after a failure ahead: the caller's decoding then gives the one-thread output and outcome.
+  // Prints the member when a worker decoded it cleanly; nothing when the caller is to decode it.
   std::optional<MemberResult> print(std::size_t index, archiver::ByteSink& out) {
-    auto taken = takeAhead(index, [](std::uint64_t) { return true; });
-    if (!taken || !taken->data) return std::nullopt;
-    if (!static_cast<archiver::HeldOutput&>(*taken->data).replay(out)) return outputRefused();
-    return MemberResult{taken->outcome.status, taken->outcome.reason};
+    switch (ahead_.print(index, out, [&] { reach(index); })) {
+      case archiver::DecodingAhead::Printed::ByCaller: return std::nullopt;
+      case archiver::DecodingAhead::Printed::Refused: return outputRefused();
+      case archiver::DecodingAhead::Printed::Whole: break;
+    }
+    return MemberResult{};
   }
 
-  bool threadSpare() const { return run_.threadSpare(); }
+  bool threadSpare() const { return ahead_.threadSpare(); }
 
  private:
   struct Worker : archiver::AheadWorker {
@@ -176,22 +142,9 @@ class MembersAhead {
     return !isFolder(entry, name) && (!placed || archiver::safeMemberPath(name, ignored));
   }
 
-  // Whether the next small member falls to the caller: with shareSmall, every other batch does,
-  // from the second on, so that the first are decoded while the caller is at its first member.
-  bool callersSmall() const { return plan_.shareSmall && (smallSeen_ / archiver::BatchAhead::kBatch) % 2 == 1; }
-
-  std::optional<archiver::RunAhead::Taken> takeAhead(std::size_t index, const MemberProgress& progress) {
-    if (batches_.queued(index)) return batches_.take(index, [](std::uint64_t) { return true; });
-    if (run_.queued(index)) return run_.take(index, progress, [&] { reach(index); });
-    return std::nullopt;
-  }
-
   const Entries& entries_;
-  AheadPlan plan_;
-  archiver::RunAhead run_;
-  archiver::BatchAhead batches_;
+  archiver::DecodingAhead ahead_;
   std::size_t next_ = 0;
-  std::size_t smallSeen_ = 0;  // small members passed
 };
 
 // Asked for one thread, the extraction keeps to it: the CRC and the writes stay on the caller's thread too.
@@ -337,7 +290,7 @@ ExtractReport extractArchive(const std::string& archivePath, const std::string& 
   report.members.reserve(archive->directory.entries.size());
   const unsigned threads = archiver::decodeThreads(callbacks.threads());
   std::optional<MembersAhead> ahead;
-  if (threads > 1) ahead.emplace(archivePath, archive->directory.entries, intoFolder(destination), threads);
+  if (threads > 1) ahead.emplace(archivePath, archive->directory.entries, archiver::intoFolder(destination), threads);
   BackgroundWriter writer([&ahead] { return ahead && ahead->threadSpare(); });
   Extraction run{archive->data, destination, callbacks, ahead, PasswordSession(callbacks), writerBeside(writer, threads),
                  0, 0, totalSize(archive->directory), false};
@@ -384,7 +337,7 @@ ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& o
   Source& data = archive->data;
   const Entries& entries = archive->directory.entries;
   archiver::OutputHolds holds;
-  MembersAhead ahead(archivePath, entries, printing(holds), archiver::decodeThreads(callbacks.threads()));
+  MembersAhead ahead(archivePath, entries, archiver::printing(holds), archiver::decodeThreads(callbacks.threads()));
   report.members.reserve(entries.size());
   for (std::size_t index = 0; index < entries.size(); ++index) {
     const Entry& entry = entries[index];

@@ -2,66 +2,19 @@
 // and the same report as on one thread, whatever the members hold.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <thread>
-
 #include "common/held_output.h"
-#include "support/members_ahead_checks.h"
-#include "support/string_sink.h"
+#include "support/print_ahead_checks.h"
 #include "zip/zip_extract.h"
 #include "zip_builder.h"
 
 namespace {
 
 using testing_support::noise;
+using testing_support::text;
 using zip_testing::Member;
 
-// Compressible bytes: a deflated member of this many decodes for a while.
-std::string text(std::size_t size, std::uint32_t seed) {
-  std::string out = noise(size, seed);
-  for (char& c : out) c = static_cast<char>('a' + (static_cast<unsigned char>(c) & 7));
-  return out;
-}
-
-// Keeps what it takes up to a cap, refusing any write that would pass it (as a full disk
-// would), and notes the most threads the process ran and whether any write came from
-// a thread other than the one that made it.
-class PrintSink : public testing_support::StringSink {
- public:
-  explicit PrintSink(std::size_t cap) : cap_(cap) {}
-  bool write(const std::uint8_t* data, std::size_t size) override {
-    mostThreads = std::max(mostThreads, testing_support::threadsRunning());
-    elsewhere = elsewhere || std::this_thread::get_id() != maker_;
-    return text.size() + size <= cap_ && StringSink::write(data, size);
-  }
-  std::size_t mostThreads = 0;
-  bool elsewhere = false;
-
- private:
-  std::size_t cap_;
-  std::thread::id maker_ = std::this_thread::get_id();
-};
-
-struct Printed {
-  std::string bytes;
-  std::vector<std::tuple<std::string, archiver::MemberStatus, std::string>> members;
-  std::string failure;
-  bool cancelled = false;
-};
-
-Printed print(const std::filesystem::path& archive, unsigned threads, PrintSink& sink) {
-  testing_support::RecordingCallbacks callbacks(threads);
-  const auto report = zip::printArchive(archive.string(), sink, callbacks);
-  Printed printed{sink.text, {}, report.failure, report.cancelled};
-  for (const auto& member : report.members) printed.members.emplace_back(member.name, member.status, member.reason);
-  return printed;
-}
-
-// Each archive starts with a member the caller decodes for a while, so that the
-// workers are well ahead of it.
 std::vector<Member> withLargeFirst(std::vector<Member> members) {
-  members.insert(members.begin(), Member{.name = "first.txt", .content = text(3 << 20, 1), .method = 8});
+  members.insert(members.begin(), Member{.name = "first.txt", .content = text(testing_support::kFirstPrinted, 1), .method = 8});
   return members;
 }
 
@@ -122,40 +75,17 @@ std::string cutArchive() {
 }  // namespace
 
 TEST(ZipPrintAhead, SeveralThreadsPrintTheSameBytesAndReportAsOne) {
-  const struct {
-    const char* name;
-    std::string archive;
-  } cases[] = {
-      {"many small members", zip_testing::build(manySmall())},
-      {"mixed sizes", zip_testing::build(mixedSizes())},
-      {"a member over the bound", zip_testing::build(overTheBound())},
-      {"bad CRCs in the middle", zip_testing::build(badCrcInTheMiddle())},
-      {"truncated members", zip_testing::build(truncatedMember())},
-      {"a cut archive", cutArchive()},
-  };
-  testing_support::ScratchFolder scratch;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto path = scratch.path() / "in.zip";
-    testing_support::writeFile(path, c.archive);
-    // The whole output, and output refused part way, as by a full disk (the last cap
-    // falls a few blocks into the mixed sizes' d.bin).
-    for (const std::size_t cap : {c.archive.size() * 100, std::size_t{(3 << 20) + 150000}, std::size_t{(3 << 20) + 1100000}}) {
-      SCOPED_TRACE(cap);
-      PrintSink oneSink(cap);
-      const Printed one = print(path, 1, oneSink);
-      EXPECT_EQ(oneSink.mostThreads, 1u);
-      for (const unsigned threads : {2u, 4u}) {
-        SCOPED_TRACE(threads);
-        PrintSink sink(cap);
-        const Printed several = print(path, threads, sink);
-        EXPECT_TRUE(several.bytes == one.bytes) << several.bytes.size() << " bytes against " << one.bytes.size();
-        EXPECT_EQ(several.members, one.members);
-        EXPECT_EQ(several.failure, one.failure);
-        EXPECT_EQ(several.cancelled, one.cancelled);
-        EXPECT_GT(sink.mostThreads, 1u);  // workers decoded ahead
-        EXPECT_FALSE(sink.elsewhere);     // yet every write came from the caller's thread
-      }
-    }
-  }
+  testing_support::checkPrintedAsOnOneThread(
+      {
+          {"many small members", zip_testing::build(manySmall())},
+          {"mixed sizes", zip_testing::build(mixedSizes())},
+          {"a member over the bound", zip_testing::build(overTheBound())},
+          {"bad CRCs in the middle", zip_testing::build(badCrcInTheMiddle())},
+          {"truncated members", zip_testing::build(truncatedMember())},
+          {"a cut archive", cutArchive()},
+      },
+      [](const std::filesystem::path& archive, archiver::ByteSink& out, unsigned threads) {
+        testing_support::RecordingCallbacks callbacks(threads);
+        return zip::printArchive(archive.string(), out, callbacks);
+      });
 }
