@@ -176,7 +176,18 @@ e2e_slot() {
   e2e_reg_set "kubetu$1" "$6"
 }
 
-e2e_texts() { e2e_wine "$E2E_BIN/window_texts.exe" "$(winepath -w "$1")"; }
+# Wine at times fails to start a program under load (winepath or the lister then leaves no file), so a
+# listing that did not come is asked for again.
+e2e_texts() {
+  local try path
+  for try in 1 2 3; do
+    rm -f "$1"
+    path=$(winepath -w "$1" 2>>"$E2E_DIR/wine.log")
+    [ -n "$path" ] && e2e_wine "$E2E_BIN/window_texts.exe" "$path" && [ -f "$1" ] && return 0
+    echo "window listing failed (try $try)" >>"$E2E_DIR/wine.log"
+  done
+  return 1
+}
 
 # Prints the place "LEFT,TOP,RIGHT,BOTTOM" of the shown window whose texts include TEXT (UTF-8).
 e2e_showing() {
