@@ -431,8 +431,11 @@ archiver::ExtractReport printMembers(ArchiveReader& reader, archiver::ByteSink& 
 archiver::ExtractReport printArchive(const std::string& archivePath, archiver::ByteSink& out, unsigned threads) {
   ArchiveReader reader(archivePath);
   // Later members decode ahead on other threads into memory; every write stays on this thread.
+  // On one thread there is nothing ahead, and no second reading of the archive.
+  const unsigned decoding = archiver::decodeThreads(threads);
+  if (decoding < 2) return printMembers(reader, out);
   archiver::OutputHolds holds;
-  MembersAhead ahead(archivePath, archiver::printing(holds), archiver::decodeThreads(threads));
+  MembersAhead ahead(archivePath, archiver::printing(holds), decoding);
   return printMembers(reader, out, &ahead);
 }
 
