@@ -2,6 +2,10 @@
 
 #include "base/ui_font_win32.h"
 
+namespace {
+bool panelHeld = false;
+}
+
 Window::~Window() { unload(); }
 
 void Window::unload() {
@@ -65,4 +69,10 @@ bool keepFocusOnActivate(HWND form, WPARAM wParam, HWND& saved) {
   if (!saved || !IsChild(form, saved)) return false;
   SetFocus(saved);
   return true;
+}
+
+void holdPanelDisabled(bool held) { panelHeld = held; }
+
+void enablePanelUnlessHeld(HWND panel) {
+  if (!panelHeld) EnableWindow(panel, TRUE);
 }

@@ -34,3 +34,10 @@ HWND createControl(HWND parent, const wchar_t* className, const wchar_t* text, D
 // for a message box or a file or folder dialog. Call on WM_ACTIVATE; true when
 // the focus was set, so the default handling must not move it again.
 bool keepFocusOnActivate(HWND form, WPARAM wParam, HWND& saved);
+
+// The register dialog edits the slot whose menu opened it, so the panel must take no
+// right click until that dialog closes, even when the settings dialog or the About box,
+// which enable the panel as they close, close first.
+void holdPanelDisabled(bool held);
+// Enables the panel window unless the register dialog holds it disabled.
+void enablePanelUnlessHeld(HWND panel);

@@ -156,5 +156,5 @@ LRESULT frmabout::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 void frmabout::destroyed() {
   if (openBox == this) openBox = nullptr;
   // However the box was closed, the panel takes input again.
-  EnableWindow(panelWindow_, TRUE);
+  enablePanelUnlessHeld(panelWindow_);
 }

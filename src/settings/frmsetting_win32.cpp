@@ -196,7 +196,7 @@ void frmsetting::setClipCaption(int index, const std::string& caption) { menus_.
 
 void frmsetting::showAbout() { about_.show(); }
 
-void frmsetting::enablePanel() { EnableWindow(panelWindow_, TRUE); }
+void frmsetting::enablePanel() { enablePanelUnlessHeld(panelWindow_); }
 
 void frmsetting::closeWindow() { unload(); }
 

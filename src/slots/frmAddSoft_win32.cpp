@@ -82,6 +82,7 @@ void frmAddSoft::show() {
   // A dialog that cannot be made must not leave the panel disabled.
   if (!create(L"TarvolinAddSoft", 0, kStyle, x, y, kWidth, height, L"アプリケーションの登録・変更")) return enablePanel();
   openDialog = this;
+  holdPanelDisabled(true);
   createControls();
   model_.load();
   refresh();
@@ -181,7 +182,10 @@ void frmAddSoft::drawIcons(const std::string& file, int count) { picker_->fill(f
 
 void frmAddSoft::showIcon() { panel_.showIcon(); }
 
-void frmAddSoft::enablePanel() { EnableWindow(panelWindow_, TRUE); }
+void frmAddSoft::enablePanel() {
+  holdPanelDisabled(false);
+  EnableWindow(panelWindow_, TRUE);
+}
 
 void frmAddSoft::closeWindow() { unload(); }
 
@@ -238,5 +242,7 @@ LRESULT frmAddSoft::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void frmAddSoft::destroyed() {
   picker_.reset();
-  if (openDialog == this) openDialog = nullptr;
+  if (openDialog != this) return;
+  openDialog = nullptr;
+  holdPanelDisabled(false);
 }

@@ -7,9 +7,12 @@
 
 #include "base/wide.h"
 #include "settings/frmabout_win32.h"
+#include "slots/frmAddSoft_win32.h"
 #include "slots/frmOmake_win32.h"
 #include "startup/registry_store_win32.h"
 #include "support/dialog_user_win32.h"
+#include "support/fake_host.h"
+#include "support/fake_store.h"
 
 namespace {
 
@@ -243,6 +246,39 @@ TEST_F(SettingTest, AboutBoxOpensOnceGivesThePanelBackAndOutlivesTheDialog) {
   EnableWindow(panel, FALSE);
   SendMessageW(about.hwnd(), WM_CLOSE, 0, 0);
   EXPECT_FALSE(about.isLoaded());
+  EXPECT_TRUE(IsWindowEnabled(panel));
+}
+
+// The register dialog edits the slot whose menu opened it: no other window that closes
+// may let the panel take a right click on another slot while it is open.
+TEST_F(SettingTest, RegisterDialogKeepsThePanelDisabledWhenTheDialogOrTheAboutBoxCloses) {
+  dialog.show();
+  click(frmsetting::kCommand4Id);
+  SendMessageW(GetDlgItem(aboutWindow(), IDOK), BM_CLICK, 0, 0);
+  ASSERT_TRUE(IsWindowEnabled(panel));
+
+  state.selectedSlot = 4;
+  FakeStore slotStore;
+  FakeHost host;
+  EnableWindow(panel, FALSE);
+  frmAddSoft addSoft{state, slotStore, host, panel};
+  addSoft.show();
+  ASSERT_TRUE(addSoft.isLoaded());
+  click(IDCANCEL);
+  EXPECT_FALSE(dialog.isLoaded());
+  EXPECT_FALSE(IsWindowEnabled(panel));
+  about.show();
+  SendMessageW(about.hwnd(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(about.isLoaded());
+  EXPECT_FALSE(IsWindowEnabled(panel));
+
+  SendMessageW(addSoft.hwnd(), WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(addSoft.isLoaded());
+  EXPECT_TRUE(IsWindowEnabled(panel));
+  // Once it is gone, the other windows give the panel back again.
+  EnableWindow(panel, FALSE);
+  about.show();
+  SendMessageW(about.hwnd(), WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindowEnabled(panel));
 }
 
