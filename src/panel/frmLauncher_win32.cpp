@@ -431,9 +431,9 @@ bool frmLauncher::extractZip(const std::string& archive, const std::string& dest
   return extractZipWith(state_.zipLibraryPath, hwnd(), zipCommandLine(archive, destination));
 }
 
-void frmLauncher::deleteToRecycleBin(const std::string& paths) { fileBas::deleteToRecycleBin(paths); }
+void frmLauncher::deleteToRecycleBin(const std::string& paths) { fileBas::deleteToRecycleBin(hwnd(), paths); }
 
-void frmLauncher::deleteCompletely(const std::string& paths) { fileBas::deleteCompletely(paths); }
+void frmLauncher::deleteCompletely(const std::string& paths) { fileBas::deleteCompletely(hwnd(), paths); }
 
 std::string frmLauncher::expandEnvironment(const std::string& text) { return ::expandEnvironment(text); }
 

@@ -43,11 +43,12 @@ std::string environmentPath() {
   return text::narrow(value);
 }
 
-void shellDelete(std::string_view paths, FILEOP_FLAGS flags) {
+void shellDelete(HWND owner, std::string_view paths, FILEOP_FLAGS flags) {
   processPendingMessages();
   std::wstring from = text::widen(paths);
   from.append(2, L'\0');  // the list ends in an extra NUL after the last path's own
   SHFILEOPSTRUCTW operation{};
+  operation.hwnd = owner;
   operation.wFunc = FO_DELETE;
   operation.pFrom = from.c_str();
   operation.fFlags = flags;
@@ -98,9 +99,9 @@ bool makeFolder(std::string_view path) {
   return fileBas::makeFolder(path, folders);
 }
 
-void deleteToRecycleBin(std::string_view paths) { shellDelete(paths, FOF_ALLOWUNDO); }
+void deleteToRecycleBin(HWND owner, std::string_view paths) { shellDelete(owner, paths, FOF_ALLOWUNDO); }
 
-void deleteCompletely(std::string_view paths) { shellDelete(paths, FOF_SILENT); }
+void deleteCompletely(HWND owner, std::string_view paths) { shellDelete(owner, paths, FOF_SILENT); }
 
 std::string openFileDialog(HWND owner, std::string_view filter, std::string_view startFolder) {
   std::wstring filterText = text::widen(filter);

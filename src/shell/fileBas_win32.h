@@ -22,8 +22,10 @@ bool isOnSearchPath(std::string_view name);
 // Creates the folder and the missing ones above it; false when one cannot be made.
 bool makeFolder(std::string_view path);
 
-void deleteToRecycleBin(std::string_view paths);
-void deleteCompletely(std::string_view paths);
+// The shell's confirmation is modal to owner, so the window whose command asked takes no
+// clicks while the question waits.
+void deleteToRecycleBin(HWND owner, std::string_view paths);
+void deleteCompletely(HWND owner, std::string_view paths);
 
 // The open-file dialog, modal to owner: the chosen path, or "err".
 std::string openFileDialog(HWND owner, std::string_view filter, std::string_view startFolder);

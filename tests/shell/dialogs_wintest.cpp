@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "base/wide.h"
 #include "shell/fileBas_win32.h"
 #include "support/dialog_user_win32.h"
@@ -65,7 +68,9 @@ TEST(BrowseForFolder, CancelGivesNullAndTheChosenFolderEndsInOneBackslash) {
   EXPECT_TRUE(fileBas::folderExists(chosen)) << chosen;
 }
 
-TEST(ShellDelete, BothDeletesRemoveEveryListedPathAfterTheShellsConfirmation) {
+// The confirmation is modal to the window given, so that window cannot be clicked behind it.
+TEST(ShellDelete, BothDeletesRemoveEveryListedPathAfterAConfirmationModalToTheOwner) {
+  const HWND panel = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 77, 239, nullptr, nullptr, nullptr, nullptr);
   const std::string root = tempFolder() + "削除 試験\\";
   ASSERT_TRUE(fileBas::makeFolder(root));
   const std::string a = root + "a 書庫.lzh";
@@ -73,16 +78,25 @@ TEST(ShellDelete, BothDeletesRemoveEveryListedPathAfterTheShellsConfirmation) {
   const std::string c = root + "c.zip";
   for (const auto& path : {a, b, c}) writeFile(path);
 
-  DialogUser yes([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
-  fileBas::deleteToRecycleBin(a + std::string(1, '\0') + b);
+  std::vector<std::pair<HWND, bool>> asked;  // each confirmation's owner, and whether that was enabled
+  const auto answerYes = [&](HWND dialog, const std::wstring&) {
+    asked.emplace_back(GetWindow(dialog, GW_OWNER), IsWindowEnabled(panel) != FALSE);
+    pressButton(dialog, IDYES);
+  };
+  DialogUser yes(answerYes);
+  fileBas::deleteToRecycleBin(panel, a + std::string(1, '\0') + b);
   ASSERT_TRUE(yes.answered()) << "no confirmation was asked";
   EXPECT_FALSE(fileExists(a));
   EXPECT_FALSE(fileExists(b));
   EXPECT_TRUE(fileExists(c));
 
-  DialogUser yesAgain([](HWND dialog, const std::wstring&) { pressButton(dialog, IDYES); });
-  fileBas::deleteCompletely(c);
+  DialogUser yesAgain(answerYes);
+  fileBas::deleteCompletely(panel, c);
   ASSERT_TRUE(yesAgain.answered()) << "no confirmation was asked";
   EXPECT_FALSE(fileExists(c));
+  const std::vector<std::pair<HWND, bool>> modal(2, {panel, false});
+  EXPECT_EQ(asked, modal);
+  EXPECT_TRUE(IsWindowEnabled(panel));
+  DestroyWindow(panel);
   RemoveDirectoryW(text::widen(root).c_str());
 }
