@@ -15,16 +15,15 @@ bool copyBeside(const std::wstring& from, const std::wstring& to) { return CopyF
 
 // Starts a program of the host system, as Wine can, and waits for it a while. Its
 // exit code does not come back through Wine: callers look at what it did.
+// Wine starts a Unix program without handles to it and leaves stray values in their place:
+// closing those closed handles of this process, its standard output among them, so every later
+// test ran unseen. The caller waits for the program's effect instead.
 bool runHostProgram(const std::wstring& program, std::wstring commandLine) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  return true;
+  return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process) != FALSE;
 }
 
 bool isFolder(const std::string& path) {
