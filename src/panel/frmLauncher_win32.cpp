@@ -415,6 +415,10 @@ bool frmLauncher::shellOpen(const std::string& file, const std::string& paramete
   return shellOpenFile(hwnd(), file, parameters, folder);
 }
 
+bool frmLauncher::fileExists(const std::string& path) {
+  return GetFileAttributesW(text::widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 std::string frmLauncher::openArchiveDialog() {
   return fileBas::openFileDialog(hwnd(), kArchiveFilter, fileBas::currentFolder());
 }

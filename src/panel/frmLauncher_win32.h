@@ -56,6 +56,7 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   void deleteToRecycleBin(const std::string& paths) override;
   void deleteCompletely(const std::string& paths) override;
   bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) override;
+  bool fileExists(const std::string& path) override;
   std::string expandEnvironment(const std::string& text) override;
   std::string programFolder() override;
 

@@ -19,7 +19,9 @@ void launchApplication(PanelHost& host, const std::string& target) {
 }
 
 void openDocument(PanelHost& host, const std::string& target) {
-  if (!host.shellOpen(target, "", host.programFolder())) host.message(kNoAssociation);
+  if (host.shellOpen(target, "", host.programFolder())) return;
+  // A document moved or deleted since it was registered is not a missing association.
+  host.message(host.fileExists(target) ? std::string(kNoAssociation) : startFailedMessage(target));
 }
 
 void toggleMakeFolder(GlobalState& state, SettingsStore& store, PanelHost& host) {

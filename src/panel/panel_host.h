@@ -30,6 +30,7 @@ class PanelHost : public ExtractionHost {
 
   // Starting things; each answers whether the start succeeded.
   virtual bool shellOpen(const std::string& file, const std::string& parameters, const std::string& folder) = 0;
+  virtual bool fileExists(const std::string& path) = 0;
   virtual std::string expandEnvironment(const std::string& text) = 0;
   virtual std::string programFolder() = 0;
 };

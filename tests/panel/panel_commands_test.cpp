@@ -67,6 +67,16 @@ TEST_F(Commands, EmptySlotUnknownKindAndFailuresAnswerAsTheUserNeeds) {
                         }));
 }
 
+TEST_F(Commands, DocumentGoneSinceItWasRegisteredIsReportedAsNotStartedNotAsMissingAssociation) {
+  host.shellSucceeds = false;
+  host.missingFiles = {"C:\\Data\\memo.txt"};
+  press(3);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{
+                            "shell:C:\\Data\\memo.txt||C:\\Tarvolin",
+                            "message:起動できませんでした。\r\nC:\\Data\\memo.txt",
+                        }));
+}
+
 TEST_F(Commands, RightPressOnASlotRemembersItAndPopsUpTheMenuEvenWhenEmpty) {
   press(8, kRightButton);
   EXPECT_EQ(state.selectedSlot, 8);

@@ -36,6 +36,9 @@ class FakeHost : public PanelHost {
     calls.push_back("shell:" + file + "|" + parameters + "|" + folder);
     return shellSucceeds;
   }
+  bool fileExists(const std::string& path) override {
+    return std::find(missingFiles.begin(), missingFiles.end(), path) == missingFiles.end();
+  }
   std::string openArchiveDialog() override {
     calls.push_back("openArchive");
     return chosenArchive;
@@ -75,6 +78,7 @@ class FakeHost : public PanelHost {
   std::string chosenFolder = "null";
   bool startSucceeds = true;
   bool shellSucceeds = true;
+  std::vector<std::string> missingFiles;
   std::string chosenArchive = "err";
   std::vector<std::string> existingFolders;
   bool makeFolderSucceeds = true;
