@@ -1,6 +1,7 @@
 #include "panel/panel_commands.h"
 
 #include "panel/hit_zones.h"
+#include "panel/pointer_tracking.h"
 #include "shell/fileBas.h"
 
 namespace {
@@ -29,6 +30,7 @@ void toggleMakeFolder(GlobalState& state, SettingsStore& store, PanelHost& host)
   state.lzh_makefolder = on ? 1 : 0;
   host.paintIndicator(on);
   writeInt(store, keys::lzh_makefolder, state.lzh_makefolder);
+  refreshToolTip(state, host);
 }
 
 void chooseExtractionFolder(GlobalState& state, SettingsStore& store, PanelHost& host) {

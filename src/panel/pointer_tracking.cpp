@@ -23,6 +23,10 @@ std::optional<std::string> toolTipFor(const GlobalState& state, int code, bool d
   return std::nullopt;
 }
 
+void refreshToolTip(const GlobalState& state, PanelHost& host) {
+  if (auto tip = toolTipFor(state, state.hitCode, false)) host.setToolTip(*tip);
+}
+
 void trackPointer(GlobalState& state, PanelHost& host, const SkinPoint& point, bool dragOver) {
   const int x = twipsToPixels(point.xTwips, point.twipsPerPixelX);
   const int y = twipsToPixels(point.yTwips, point.twipsPerPixelY);

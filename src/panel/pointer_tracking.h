@@ -14,6 +14,10 @@ int twipsToPixels(int twips, int twipsPerPixel);
 // A drag over the make-folder button leaves it unchanged.
 std::optional<std::string> toolTipFor(const GlobalState& state, int code, bool dragOver);
 
+// The tool tip of the zone under the pointer again, after a command changed what it tells
+// while the pointer stayed in that zone.
+void refreshToolTip(const GlobalState& state, PanelHost& host);
+
 struct SkinPoint {
   int xTwips, yTwips;  // relative to the skin
   int twipsPerPixelX, twipsPerPixelY;

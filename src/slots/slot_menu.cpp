@@ -1,6 +1,7 @@
 #include "slots/slot_menu.h"
 
 #include "panel/panel_commands.h"
+#include "panel/pointer_tracking.h"
 #include "shell/fileBas.h"
 
 void openTargetFolder(const GlobalState& state, PanelHost& host) {
@@ -18,4 +19,5 @@ void deleteSlotSetting(GlobalState& state, SettingsStore& store, PanelHost& host
   slot = Slot{};
   writeSlot(store, state.selectedSlot, slot);
   host.showIcon();
+  refreshToolTip(state, host);
 }

@@ -104,7 +104,8 @@ TEST_F(Commands, ExtractionFolderIsStoredOnlyWhenChosen) {
   EXPECT_EQ(store.values["lzh_tofolder"], "D:\\解凍先\\");
 }
 
-TEST_F(Commands, MakeFolderToggleFlipsPaintsAndStores) {
+// The pointer stays on the button: its tool tip tells the new value at once.
+TEST_F(Commands, MakeFolderToggleFlipsPaintsStoresAndRetellsItsToolTip) {
   const std::pair<int, int> cases[] = {{1, 0}, {0, 1}, {2, 1}, {-5, 1}};
   for (auto [before, after] : cases) {
     state.lzh_makefolder = before;
@@ -112,7 +113,9 @@ TEST_F(Commands, MakeFolderToggleFlipsPaintsAndStores) {
     press(24);
     EXPECT_EQ(state.lzh_makefolder, after) << before;
     EXPECT_EQ(store.values["lzh_makefolder"], std::to_string(after));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{after ? "indicator:on" : "indicator:off"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{after ? "indicator:on" : "indicator:off",
+                                                    after ? "tip:解凍時ににフォルダを作ります。"
+                                                          : "tip:解凍時ににフォルダを作りません。"}));
   }
 }
 

@@ -128,5 +128,5 @@ TEST(PanelLoad, HandEditedNumbersKeepTheirMeaningFromTheStoreToThePress) {
   // A kind outside 0 to 3 does nothing at all, not even the registration hint.
   state.hitCode = 3;
   runPress(state, store, host, Press{kLeftButton, 300, 1500, 300});
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"indicator:on"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"indicator:on", "tip:解凍時ににフォルダを作ります。"}));
 }

@@ -40,8 +40,10 @@ TEST_F(SlotMenu, EmptySlotAnswersWithItsMessagesAndChangesNothing) {
   EXPECT_TRUE(store.writes.empty());
 }
 
-TEST_F(SlotMenu, DeleteAnsweredNoChangesNothingAndYesEmptiesSlotAndStore) {
+// The pointer still rests on the slot: its tool tip no longer names what was deleted.
+TEST_F(SlotMenu, DeleteAnsweredNoChangesNothingAndYesEmptiesSlotStoreAndToolTip) {
   state.selectedSlot = 4;
+  state.hitCode = 4;
   const Slot registered{"C:\\a.exe", 2, "A", "C:\\a.exe", kApplication};
   state.slot(4) = registered;
   host.answerYes = false;
@@ -56,5 +58,5 @@ TEST_F(SlotMenu, DeleteAnsweredNoChangesNothingAndYesEmptiesSlotAndStore) {
   const std::vector<std::pair<std::string, std::string>> expected{
       {"file_name4", " "}, {"icon_no4", "0"}, {"help_Text4", ""}, {"loadIcon_Name4", " "}, {"kubetu4", "0"}};
   EXPECT_EQ(store.writes, expected);
-  EXPECT_EQ(host.calls, (std::vector<std::string>{"ask:設定を削除します。よろしいですか？", "showIcon"}));
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"ask:設定を削除します。よろしいですか？", "showIcon", "tip:"}));
 }
