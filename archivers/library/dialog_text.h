@@ -19,7 +19,8 @@ std::string byteCountText(std::uint64_t bytes);
 std::string fileFactsLine(const std::string& label, std::uint64_t size, const CivilTime& modified);
 
 // Percentage and amount of an extraction: "40%  120 / 300 MB". Both amounts are in the unit
-// that suits the total, with one decimal below 10 of it.
+// that suits the total, with one decimal below 10 of it; while the done part would read zero
+// there, it is given in its own unit: "6%  64 MB / 1.0 GB".
 std::string progressAmountText(std::uint64_t done, std::uint64_t total);
 
 }  // namespace archiver

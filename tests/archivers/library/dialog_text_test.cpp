@@ -43,7 +43,7 @@ TEST(DialogText, FileFactsLineNamesSizeAndTime) {
             "既存のファイル: 1,234 バイト  2026/12/13 18:39");
 }
 
-TEST(DialogText, ProgressShowsPercentAndAmountInTheTotalsUnit) {
+TEST(DialogText, ProgressShowsPercentAndAmountInTheTotalsUnitOrAFinerOneForLittleDone) {
   constexpr std::uint64_t KiB = 1024, MiB = 1024 * KiB, GiB = 1024 * MiB;
   const struct {
     std::uint64_t done;
@@ -59,6 +59,17 @@ TEST(DialogText, ProgressShowsPercentAndAmountInTheTotalsUnit) {
       {10, 5, "100%  5 / 5 バイト"},  // a member longer than announced never shows more than all
       {0, 0, "100%  0 / 0 バイト"},
       {UINT64_MAX, UINT64_MAX, "100%  17,179,869,183 / 17,179,869,183 GB"},  // no overflow
+      // Early in a large total the done part takes a finer unit rather than reading zero.
+      {64 * MiB, GiB, "6%  64 MB / 1.0 GB"},
+      {100 * MiB, GiB, "9%  100 MB / 1.0 GB"},
+      {103 * MiB, GiB, "10%  0.1 / 1.0 GB"},
+      {5 * MiB, GiB, "0%  5.0 MB / 1.0 GB"},
+      {500, GiB, "0%  500 バイト / 1.0 GB"},
+      {512 * MiB, 20 * GiB, "2%  512 MB / 20 GB"},
+      {GiB, 20 * GiB, "5%  1 / 20 GB"},
+      {100 * KiB, MiB, "9%  100 KB / 1.0 MB"},
+      {1, MiB, "0%  1 バイト / 1.0 MB"},
+      {UINT64_MAX / 2, UINT64_MAX, "50%  8,589,934,591 / 17,179,869,183 GB"},
   };
   for (const auto& c : cases) EXPECT_EQ(archiver::progressAmountText(c.done, c.total), c.shown) << c.done << "/" << c.total;
 }
