@@ -116,8 +116,7 @@ class Spool {
  private:
   bool spill(const std::uint8_t* data, std::size_t size) {
     if (!temp_ && !(temp_ = folder_.createTemp(error_))) return false;
-    if (size > 0 && !temp_->write(data, size)) return (error_ = "書き込めません (cannot write)", false);
-    return true;
+    return size == 0 || temp_->write(data, size, error_);
   }
 
   OutputFolder& folder_;
@@ -163,6 +162,10 @@ void MemberFile::restart() {
   spool_.reset();  // its temporary file goes before another is made
   spool_ = std::make_unique<detail::Spool>(trail_->last(), expectedSize_);
   error_.clear();
+}
+
+bool MemberFile::diskFull() const {
+  return error_ == detail::kDiskFull || spool_->error() == detail::kDiskFull;
 }
 
 // A new name takes the buffered file in one go: no temporary file, no rename.

@@ -56,6 +56,8 @@ class MemberFile : public ByteSink {
   // Gives the file its name, modification time (seconds since 1970, UTC) and read-only flag.
   bool commit(std::int64_t mtime, bool readOnly);
   const std::string& error() const { return error_; }
+  // The disk had no room for what was written, the file's name or its folders.
+  bool diskFull() const;
 
  private:
   std::unique_ptr<detail::Spool> spool_;

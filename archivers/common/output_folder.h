@@ -25,11 +25,15 @@ FileIdentity identityOf(const std::string& utf8Path);
 
 class OutputFolder;
 
+// Why a write, a creation or a close failed when the disk had no room left: told apart
+// from other failures, since the user can do something about it.
+inline constexpr const char* kDiskFull = "ディスクがいっぱいです (disk full)";
+
 // A temporary file that becomes a real one only when committed; removed otherwise.
 class TempFile {
  public:
   virtual ~TempFile() = default;
-  virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
+  virtual bool write(const std::uint8_t* data, std::size_t size, std::string& reason) = 0;
   // Moves it to name in folder (on the same volume). mtime in seconds since 1970 (UTC);
   // replace: a file under the name may be replaced, otherwise one that is there stays
   // and the commit fails.

@@ -16,7 +16,10 @@
 namespace archiver::detail {
 namespace {
 
-std::string systemReason(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string systemReason(const char* what) {
+  if (errno == ENOSPC) return kDiskFull;
+  return std::string(what) + ": " + std::strerror(errno);
+}
 
 class FileDescriptor {
  public:
@@ -56,7 +59,9 @@ class PosixTempFile : public TempFile {
     if (!committed_) ::unlinkat(folder_.get(), name_.c_str(), 0);
   }
 
-  bool write(const std::uint8_t* data, std::size_t size) override { return writeAll(file_.get(), data, size); }
+  bool write(const std::uint8_t* data, std::size_t size, std::string& reason) override {
+    return writeAll(file_.get(), data, size) || (reason = systemReason("write"), false);
+  }
 
   bool commit(OutputFolder& folder, const std::string& name, std::int64_t mtime, bool readOnly, bool replace,
               std::string& reason) override;

@@ -20,11 +20,17 @@ namespace {
 constexpr NTSTATUS kNameNotFound = static_cast<NTSTATUS>(0xC0000034);
 constexpr NTSTATUS kPathNotFound = static_cast<NTSTATUS>(0xC000003A);
 constexpr NTSTATUS kNameCollision = static_cast<NTSTATUS>(0xC0000035);
+constexpr NTSTATUS kDiskFullStatus = static_cast<NTSTATUS>(0xC000007F);
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::string systemReason(const char* what) { return std::string(what) + ": error " + std::to_string(GetLastError()); }
+std::string systemReason(const char* what) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL) return kDiskFull;
+  return std::string(what) + ": error " + std::to_string(error);
+}
 
 std::string statusReason(const char* what, NTSTATUS status) {
+  if (status == kDiskFullStatus) return kDiskFull;
   char code[16];
   std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(status));
   return std::string(what) + ": status 0x" + code;
@@ -145,7 +151,9 @@ class Win32TempFile : public TempFile {
   Win32TempFile(const Win32TempFile&) = delete;
   Win32TempFile& operator=(const Win32TempFile&) = delete;
 
-  bool write(const std::uint8_t* data, std::size_t size) override { return writeAll(file_.get(), data, size); }
+  bool write(const std::uint8_t* data, std::size_t size, std::string& reason) override {
+    return writeAll(file_.get(), data, size) || (reason = systemReason("WriteFile"), false);
+  }
 
   bool commit(OutputFolder& folder, const std::string& name, std::int64_t mtime, bool readOnly, bool replace,
               std::string& reason) override {

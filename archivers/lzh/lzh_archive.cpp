@@ -330,6 +330,8 @@ Decoded writeMember(ArchiveReader& reader, const MemberHeader& header, archiver:
                     std::size_t index) {
   const auto decodedAhead = walk.ahead ? walk.ahead->take(index, header, file, walk.callbacks) : std::nullopt;
   Decoded decoded = decodedAhead ? *decodedAhead : reader.decode(header, file, &walk.callbacks, walk.behind);
+  // The file says why it refused a block, a full disk for one.
+  if (decoded.status == MemberStatus::WriteFailed && decoded.reason.empty()) decoded.reason = file.error();
   if (decoded.status == MemberStatus::Ok && !file.commit(header.mtime, header.readOnly()))
     decoded = {MemberStatus::WriteFailed, file.error()};
   return decoded;

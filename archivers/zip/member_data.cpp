@@ -183,6 +183,8 @@ MemberResult mayBeTheWrongPassword(MemberResult verdict) {
 
 MemberResult outputRefused() { return {MemberStatus::WriteFailed, "output refused / 書き込みが中断されました"}; }
 
+MemberResult diskFull() { return {MemberStatus::WriteFailed, "disk full / ディスクがいっぱいです"}; }
+
 std::string methodName(std::uint16_t method) {
   switch (method) {
     case kStored: return "Stored";

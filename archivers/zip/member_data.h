@@ -39,6 +39,8 @@ MemberResult decodeMember(Source& archive, const Entry& entry, archiver::ByteSin
 
 // What decodeMember says when the sink refused a block.
 MemberResult outputRefused();
+// What a member says when the disk had no room for it.
+MemberResult diskFull();
 
 // "Stored", "Deflate", "BZip2", … or "Method 77" for methods without a common name.
 std::string methodName(std::uint16_t method);

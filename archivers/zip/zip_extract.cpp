@@ -180,6 +180,7 @@ MemberResult writeData(Extraction& run, const Entry& entry, archiver::MemberFile
   if (result.status == MemberStatus::WriteFailed && result.reason.empty()) result.reason = file.error();
   if (result.status == MemberStatus::Ok && !file.commit(entry.mtime, entry.readOnly))
     result = {MemberStatus::WriteFailed, file.error()};
+  if (result.status == MemberStatus::WriteFailed && file.diskFull()) result = diskFull();
   return result;
 }
 

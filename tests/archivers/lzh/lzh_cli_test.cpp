@@ -118,5 +118,6 @@ TEST(TarvolinExtractLzh, AFullDiskLeavesWhatOneThreadLeaves) {
     if (c <= 'b') fits.emplace_back(name, content);
   }
   writeFile(scratch / "four.lzh", archive(members));
-  testing_support::expectFullDiskAsOnOneThread(scratch, scratch / "four.lzh", 5 * 1024, fits);
+  testing_support::expectFullDiskAsOnOneThread(scratch, scratch / "four.lzh", 5 * 1024, fits,
+                                               "ディスクがいっぱいです (disk full)");
 }

@@ -49,12 +49,15 @@ inline SmallDiskRun extractOntoSmallDisk(const ScratchFolder& scratch, const std
 }
 
 // On a disk with room for the members in fits (name and content) and not the next, more threads
-// must leave what one thread leaves and report the same failures.
+// must leave what one thread leaves and report the same failures, the first of them saying that
+// the disk is full, in the words given.
 inline void expectFullDiskAsOnOneThread(const ScratchFolder& scratch, const std::string& archive, int kib,
-                                        const std::vector<std::pair<std::string, std::string>>& fits) {
+                                        const std::vector<std::pair<std::string, std::string>>& fits,
+                                        const std::string& diskFull) {
   const SmallDiskRun one = extractOntoSmallDisk(scratch, "--threads 1", archive, kib, "one");
   if (!one.mounted) GTEST_SKIP() << "no small disk: unshare could not mount a tmpfs here";
   EXPECT_NE(one.status, 0);
+  EXPECT_NE(one.errors.find(" - " + diskFull), std::string::npos) << one.errors;
   std::vector<std::string> names;
   for (const auto& [name, content] : fits) {
     names.push_back(name);

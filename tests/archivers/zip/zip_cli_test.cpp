@@ -67,7 +67,8 @@ TEST(ZipCommandLine, AFullDiskLeavesWhatOneThreadLeaves) {
     if (c <= 'b') fits.emplace_back(members.back().name, members.back().content);
   }
   testing_support::writeFile(scratch.path() / "four.zip", zip_testing::build(members));
-  testing_support::expectFullDiskAsOnOneThread(scratch, scratch / "four.zip", 5 * 1024, fits);
+  testing_support::expectFullDiskAsOnOneThread(scratch, scratch / "four.zip", 5 * 1024, fits,
+                                               "disk full / ディスクがいっぱいです");
 }
 
 TEST(ZipCommandLine, OpensEncryptedMembersWithTheGivenPasswordOnly) {
