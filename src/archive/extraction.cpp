@@ -28,21 +28,30 @@ std::string chooseDestination(const GlobalState& state, ExtractionHost& host) {
   }
 }
 
-// The folder an archive goes into; empty when its own folder could not be made.
-std::string targetFolder(const GlobalState& state, ExtractionHost& host, const std::string& destination,
-                         const std::string& title) {
-  if (state.lzh_makefolder != 1) return destination;
+struct Target {
+  std::string folder;  // empty when the archive's own folder could not be made
+  bool made = false;   // made for this archive just now
+};
+
+// The folder an archive goes into.
+Target targetFolder(const GlobalState& state, ExtractionHost& host, const std::string& destination,
+                    const std::string& title) {
+  if (state.lzh_makefolder != 1) return {destination};
   const std::string folder = destination + title.substr(0, title.size() - 4) + "\\";
-  if (host.folderExists(folder) || host.makeFolder(folder)) return folder;
+  if (host.folderExists(folder)) return {folder};
+  if (host.makeFolder(folder)) return {folder, true};
   host.message(folderFailedMessage(folder));
   return {};
 }
 
-bool unpack(const GlobalState& state, ExtractionHost& host, ArchiveType type, const std::string& archive,
-            const std::string& target) {
-  if (type == ArchiveType::Lzh && state.lhaAvailable) return host.extractLzh(archive, target);
-  if (type == ArchiveType::Zip && state.zipAvailable) return host.extractZip(archive, target);
-  return false;
+enum class Unpacked { NoLibrary, Whole, NotWhole };
+
+Unpacked unpack(const GlobalState& state, ExtractionHost& host, ArchiveType type, const std::string& archive,
+                const std::string& target) {
+  const auto whole = [](bool ok) { return ok ? Unpacked::Whole : Unpacked::NotWhole; };
+  if (type == ArchiveType::Lzh && state.lhaAvailable) return whole(host.extractLzh(archive, target));
+  if (type == ArchiveType::Zip && state.zipAvailable) return whole(host.extractZip(archive, target));
+  return Unpacked::NoLibrary;
 }
 
 void deletePaths(const GlobalState& state, ExtractionHost& host, const std::vector<std::string>& paths) {
@@ -92,10 +101,15 @@ void extractArchives(const GlobalState& state, ExtractionHost& host, const std::
       deletable.push_back(path);
       continue;
     }
-    const std::string target = targetFolder(state, host, destination, title);
-    if (target.empty()) continue;  // kept: it was not unpacked
-    if (unpack(state, host, type, path, target)) deletable.push_back(path);
-    if (state.lzh_openfolder == 1) host.startCommandLine(fileBas::explorerCommandLine(target), WindowState::Normal);
+    const Target target = targetFolder(state, host, destination, title);
+    if (target.folder.empty()) continue;  // kept: it was not unpacked
+    const Unpacked unpacked = unpack(state, host, type, path, target.folder);
+    if (unpacked == Unpacked::Whole) deletable.push_back(path);
+    // A library that refused the archive (busy with another) or failed before writing anything
+    // leaves no empty folder behind, and there is nothing to show in Explorer.
+    if (unpacked == Unpacked::NotWhole && target.made && host.removeEmptyFolder(target.folder)) continue;
+    if (state.lzh_openfolder == 1)
+      host.startCommandLine(fileBas::explorerCommandLine(target.folder), WindowState::Normal);
   }
   if (remove) deletePaths(state, host, deletable);
 }

@@ -23,6 +23,8 @@ class ExtractionHost {
 
   virtual bool folderExists(const std::string& path) = 0;
   virtual bool makeFolder(const std::string& path) = 0;
+  // Removes the folder only when it is empty; false when it is not, or stays.
+  virtual bool removeEmptyFolder(const std::string& path) = 0;
   // True when the library unpacked the whole archive.
   virtual bool extractLzh(const std::string& archive, const std::string& destination) = 0;
   virtual bool extractZip(const std::string& archive, const std::string& destination) = 0;

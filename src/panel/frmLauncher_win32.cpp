@@ -427,6 +427,8 @@ bool frmLauncher::folderExists(const std::string& path) { return fileBas::folder
 
 bool frmLauncher::makeFolder(const std::string& path) { return fileBas::makeFolder(path); }
 
+bool frmLauncher::removeEmptyFolder(const std::string& path) { return fileBas::removeEmptyFolder(path); }
+
 bool frmLauncher::extractLzh(const std::string& archive, const std::string& destination) {
   return extractLzhWith(state_.lhaLibraryPath, hwnd(), lzhCommandLine(archive, destination));
 }

@@ -51,6 +51,7 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   std::string openArchiveDialog() override;
   bool folderExists(const std::string& path) override;
   bool makeFolder(const std::string& path) override;
+  bool removeEmptyFolder(const std::string& path) override;
   bool extractLzh(const std::string& archive, const std::string& destination) override;
   bool extractZip(const std::string& archive, const std::string& destination) override;
   void deleteToRecycleBin(const std::string& paths) override;

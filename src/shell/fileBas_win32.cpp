@@ -99,6 +99,8 @@ bool makeFolder(std::string_view path) {
   return fileBas::makeFolder(path, folders);
 }
 
+bool removeEmptyFolder(std::string_view path) { return RemoveDirectoryW(text::widen(path).c_str()) != 0; }
+
 void deleteToRecycleBin(HWND owner, std::string_view paths) { shellDelete(owner, paths, FOF_ALLOWUNDO); }
 
 void deleteCompletely(HWND owner, std::string_view paths) { shellDelete(owner, paths, FOF_SILENT); }

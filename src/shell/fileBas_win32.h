@@ -22,6 +22,9 @@ bool isOnSearchPath(std::string_view name);
 // Creates the folder and the missing ones above it; false when one cannot be made.
 bool makeFolder(std::string_view path);
 
+// Removes the folder when it is empty; false otherwise.
+bool removeEmptyFolder(std::string_view path);
+
 // The shell's confirmation is modal to owner, so the window whose command asked takes no
 // clicks while the question waits.
 void deleteToRecycleBin(HWND owner, std::string_view paths);

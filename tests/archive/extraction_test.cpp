@@ -106,13 +106,36 @@ TEST_F(Extraction, AnArchiveThatWasNotUnpackedIsNeverDeleted) {
   state.lhaAvailable = true;
   host.extractSucceeds = false;  // the library reported a failure or the user cancelled
   EXPECT_EQ(run({"C:\\a.lzh"}, 1), (Calls{"exists:D:\\x\\a\\", "mkdir:D:\\x\\a\\", "lzh:C:\\a.lzh|D:\\x\\a\\",
-                                         "start:explorer.exe D:\\x\\a\\"}));
+                                         "rmdir:D:\\x\\a\\", "start:explorer.exe D:\\x\\a\\"}));
 
   host.extractSucceeds = true;
   host.makeFolderSucceeds = false;  // nowhere to unpack it: told, and the next archive goes on
   EXPECT_EQ(run({"C:\\a.lzh", "C:\\b.zip"}, 1),
             (Calls{"exists:D:\\x\\a\\", "mkdir:D:\\x\\a\\", "message:解凍先のフォルダを作成できませんでした。\r\nD:\\x\\a\\",
                    "exists:D:\\x\\b\\", "mkdir:D:\\x\\b\\", "message:解凍先のフォルダを作成できませんでした。\r\nD:\\x\\b\\"}));
+}
+
+// A library busy with another archive refuses this one: the folder made for it goes again if it is
+// still empty, and only a folder made by this call, after the library was called.
+TEST_F(Extraction, AFolderMadeForAnArchiveThatCameOutEmptyIsNotLeftBehind) {
+  host.extractSucceeds = false;
+  host.folderLeftEmpty = true;
+  EXPECT_EQ(run({"C:\\a.lzh", "C:\\b.zip"}),
+            (Calls{"exists:D:\\x\\a\\", "mkdir:D:\\x\\a\\", "lzh:C:\\a.lzh|D:\\x\\a\\", "rmdir:D:\\x\\a\\",
+                   "exists:D:\\x\\b\\", "mkdir:D:\\x\\b\\", "zip:C:\\b.zip|D:\\x\\b\\", "rmdir:D:\\x\\b\\"}));
+
+  host.existingFolders = {"D:\\x\\a\\"};  // the user's own folder stays, empty or not
+  EXPECT_EQ(run({"C:\\a.lzh"}),
+            (Calls{"exists:D:\\x\\a\\", "lzh:C:\\a.lzh|D:\\x\\a\\", "start:explorer.exe D:\\x\\a\\"}));
+
+  host.existingFolders.clear();
+  state.lzh_makefolder = 0;  // the destination itself was not made here
+  EXPECT_EQ(run({"C:\\a.lzh"}), (Calls{"lzh:C:\\a.lzh|D:\\x\\", "start:explorer.exe D:\\x\\"}));
+
+  state.lzh_makefolder = 1;
+  host.extractSucceeds = true;  // an archive with no members came out whole: its folder is its result
+  EXPECT_EQ(run({"C:\\a.lzh"}), (Calls{"exists:D:\\x\\a\\", "mkdir:D:\\x\\a\\", "lzh:C:\\a.lzh|D:\\x\\a\\",
+                                      "start:explorer.exe D:\\x\\a\\"}));
 }
 
 TEST_F(Extraction, ExplorerGetsTheFolderQuotedWhenItHoldsABlankOrAComma) {

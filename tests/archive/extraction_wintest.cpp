@@ -8,6 +8,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "archive/extraction.h"
 #include "archivers/lzh/lzh_test_support.h"
@@ -62,6 +63,15 @@ class LibraryHost : public FakeHost {
   std::string lzhLibrary_;
   std::string zipLibrary_;
   HWND panel_;
+};
+
+// LibraryHost with the machine's real folders.
+class FolderHost : public LibraryHost {
+ public:
+  using LibraryHost::LibraryHost;
+  bool folderExists(const std::string& path) override { return fileBas::folderExists(path); }
+  bool makeFolder(const std::string& path) override { return fileBas::makeFolder(path); }
+  bool removeEmptyFolder(const std::string& path) override { return fileBas::removeEmptyFolder(path); }
 };
 
 GlobalState stateFor(const std::string& destination) {
@@ -134,6 +144,48 @@ TEST(ExtractionWin32, AnArchiveWithASkippedMemberIsKeptAndAWholeOneDeleted) {
   EXPECT_EQ(readFile(destination / "old.txt"), "kept");
   EXPECT_EQ(readFile(destination / "other.txt"), "o");
   EXPECT_EQ(readFile(destination / "fresh.txt"), "f");
+}
+
+// A second archive dropped while the library waits on the first one's question is refused with the
+// library's notice; the folder made for it does not stay behind, and the first comes out once answered.
+TEST(ExtractionWin32, AnArchiveTheBusyLibraryRefusedLeavesNoFolderBehind) {
+  ScratchFolder scratch;
+  const fs::path out = scratch.path() / "out";
+  fs::create_directories(out / "first");
+  std::ofstream(out / "first" / "old.txt", std::ios::binary) << "kept";
+  std::ofstream(scratch.path() / "first.lzh", std::ios::binary)
+      << lzh_test::archive({lzh_test::level2({"old.txt", "new"}), lzh_test::level2({"other.txt", "o"})});
+  std::ofstream(scratch.path() / "second.lzh", std::ios::binary) << lzh_test::archive({lzh_test::level2({"fresh.txt", "f"})});
+  const std::string unlha = besideTest("unlha32.dll");
+
+  // The question of the first waits long enough for the second archive to come.
+  DialogAnswerer firstUser("UNLHA32.DLL", {{"old.txt", 203 /* skip */, 4000}});
+  std::thread first([&] {
+    Panel own;
+    extractLzhWith(unlha, own.get(), lzhCommandLine(scratch.utf8() + "\\first.lzh", scratch.utf8() + "\\out\\first\\"));
+  });
+  const auto asking = [] {
+    for (HWND window = FindWindowExW(nullptr, nullptr, nullptr, L"UNLHA32.DLL"); window;
+         window = FindWindowExW(nullptr, window, nullptr, L"UNLHA32.DLL"))
+      if (IsWindowVisible(window) && IsWindowEnabled(window)) return true;
+    return false;
+  };
+  for (int i = 0; i < 1000 && !asking(); ++i) Sleep(10);
+  ASSERT_TRUE(asking()) << "the first archive asked nothing";
+
+  Panel panel;
+  FolderHost host(unlha, unlha, panel.get());
+  GlobalState state = stateFor(scratch.utf8() + "\\out\\");
+  state.lzh_makefolder = 1;
+  DialogAnswerer user("UNLHA32.DLL", {{"別の書庫を展開しています。", IDOK}});
+  extractArchives(state, host, {scratch.utf8() + "\\second.lzh"}, 0);
+  EXPECT_TRUE(user.finished()) << "no notice that the library is busy";
+  EXPECT_FALSE(fs::exists(out / "second")) << "the refused archive's folder stayed";
+
+  first.join();
+  EXPECT_TRUE(firstUser.finished());
+  EXPECT_EQ(readFile(out / "first" / "old.txt"), "kept");
+  EXPECT_EQ(readFile(out / "first" / "other.txt"), "o");
 }
 
 // The probe reads the export names of the mapped file: a name counts whole and as written,

@@ -51,6 +51,10 @@ class FakeHost : public PanelHost {
     calls.push_back("mkdir:" + path);
     return makeFolderSucceeds;
   }
+  bool removeEmptyFolder(const std::string& path) override {
+    calls.push_back("rmdir:" + path);
+    return folderLeftEmpty;
+  }
   bool extractLzh(const std::string& archive, const std::string& destination) override {
     calls.push_back("lzh:" + archive + "|" + destination);
     return extractSucceeds;
@@ -83,4 +87,5 @@ class FakeHost : public PanelHost {
   std::vector<std::string> existingFolders;
   bool makeFolderSucceeds = true;
   bool extractSucceeds = true;
+  bool folderLeftEmpty = false;  // the library wrote something before it failed
 };
