@@ -208,6 +208,26 @@ void frmLauncher::createToolTip() {
   if (const auto tip = toolTipFor(state_, state_.hitCode, false)) setToolTip(*tip);
 }
 
+// What a press or a drop starts (the open-file dialog, the folder browser, the libraries'
+// questions, progress and notices, menus) comes up over the panel: the tool tip of the zone
+// it started from would stay on top of it. Meanwhile the tip has no text, which no tip shows
+// with; a deactivated control would still show a tip whose delay had begun. Drops nest while
+// a question waits.
+class frmLauncher::QuietToolTip {
+ public:
+  explicit QuietToolTip(frmLauncher& panel) : panel_(panel) {
+    if (panel_.toolTipQuiet_++ == 0) panel_.putToolTipText({});
+  }
+  ~QuietToolTip() {
+    if (--panel_.toolTipQuiet_ == 0) panel_.putToolTipText(panel_.toolTipText_);
+  }
+  QuietToolTip(const QuietToolTip&) = delete;
+  QuietToolTip& operator=(const QuietToolTip&) = delete;
+
+ private:
+  frmLauncher& panel_;
+};
+
 int frmLauncher::taskbarInfo(int mode) { return taskbarInfoOf(mode, queryTaskbar()); }
 
 ScreenScale frmLauncher::scale() const { return {twipsPerPixelX(), twipsPerPixelY()}; }
@@ -277,8 +297,11 @@ void frmLauncher::press(int button, int xPixels, int yPixels, WPARAM keys) {
   const ScreenScale s = scale();
   // The press carries Shift and Ctrl; Alt is read as held now, never from the thread's stale state.
   const int shift = modifierBits(keys & MK_SHIFT, keys & MK_CONTROL, (modifierKeysNow() & 4) != 0);
-  runPress(state_, store_, *this,
-           Press{button, xPixels * s.twipsPerPixelX, yPixels * s.twipsPerPixelY, place_.top, shift});
+  {
+    QuietToolTip quiet(*this);
+    runPress(state_, store_, *this,
+             Press{button, xPixels * s.twipsPerPixelX, yPixels * s.twipsPerPixelY, place_.top, shift});
+  }
   // A message box or menu may have taken the release: end the press here then.
   if (isLoaded() && !dragging_ && !anyButtonDown()) endOfPress();
 }
@@ -305,6 +328,11 @@ void frmLauncher::doBtnUp() {
 }
 
 void frmLauncher::setToolTip(const std::string& text) {
+  toolTipText_ = text;
+  if (toolTipQuiet_ == 0) putToolTipText(text);
+}
+
+void frmLauncher::putToolTipText(const std::string& text) {
   if (!toolTip_) return;  // made just after the first open, with the tip of that moment
   const std::wstring wide = text::widen(text);
   TOOLINFOW tool{};
@@ -454,6 +482,7 @@ bool frmLauncher::dragOverAt(POINT client) {
 // The program the files came from is in front while it waits for the drop to end; the
 // panel comes forward so that the questions the drop asks get the keyboard.
 void frmLauncher::dropped(const std::vector<std::string>& paths, int modifiers) {
+  QuietToolTip quiet(*this);
   SetForegroundWindow(hwnd());
   fileBas::processPendingMessages();
   dropFiles(state_, *this, paths, modifiers);

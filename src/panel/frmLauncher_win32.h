@@ -86,6 +86,9 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   void droppedEarly(HDROP drop);
   void prepareOpening();
   void createToolTip();
+  class QuietToolTip;
+  // The text the control shows now; an empty one hides the tip.
+  void putToolTipText(const std::string& text);
   void track(int xPixels, int yPixels, bool dragOver);
   void press(int button, int xPixels, int yPixels, WPARAM keys);
   void endOfPress();
@@ -110,6 +113,8 @@ class frmLauncher : public Window, public PanelHost, public ClipAssistHost, publ
   std::unique_ptr<frmabout> about_;
   std::unique_ptr<frmsetting> settings_;
   HWND toolTip_ = nullptr;
+  std::string toolTipText_;  // the tip of the zone under the pointer
+  int toolTipQuiet_ = 0;     // presses and drops being handled, which keep the tool tip away
   PanelDropTarget* dropTarget_ = nullptr;
   PanelPlace place_{0, 0};  // twips
   int width_ = 0;           // twips
