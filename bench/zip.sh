@@ -61,6 +61,9 @@ pack three
 python3 "$root/bench/compare.py" --rounds "$three_rounds" --ours "$ours {archive} ." "$ours -p {archive}" \
   --peer one-thread "$ours --threads 1 {archive} ." "$ours --threads 1 -p {archive}" \
   --peer one-core "taskset -c 0 $ours {archive} ." "taskset -c 0 $ours -p {archive}" "$work/three.zip"
+# The most every core can give here: one member of the same text extracted on one thread,
+# alone and one copy on each core at once.
+python3 "$root/bench/cores_ceiling.py" "$three_rounds" "$work/text.zip" "$ours" --threads 1 {archive} .
 
 echo "peak memory on ${huge_mb} MiB:"
 make_huge "$work/data" "$huge_mb"
