@@ -30,23 +30,27 @@ tip_area() {
 tip_shown() { awk -v mean="$(tip_area)" 'BEGIN { exit !(mean > 0.3) }'; }
 tip_hidden() { awk -v mean="$(tip_area)" 'BEGIN { exit !(mean < 0.05) }'; }
 
-# rest_on_button: small moves on the archive button, then a rest, as a user's hand does.
-rest_on_button() {
-  local d
-  for d in 0 1 2 3 2 1 0; do
-    xdotool mousemove $((57 + d)) $((top + 48 + d))
-    sleep 0.2
-  done
+# A resting hand moves the pointer a pixel now and then: while a check below fails, the
+# pointer is nudged on the archive button, back and forth, a few times, then left at rest.
+nudges=0
+nudge_on_button() {
+  [ "$nudges" -lt 6 ] || return 0
+  nudges=$((nudges + 1))
+  xdotool mousemove --sync $((57 + nudges % 2)) $((top + 48 + nudges % 2))
 }
+on_button="(57,$((top + 48))|58,$((top + 49)))"
+button_took_file() {
+  [ -n "$(e2e_titled "DragSource: $on_button (copy|link) none")" ] || { nudge_on_button; false; }
+}
+tip_shown_at_rest() { tip_shown || { nudge_on_button; false; }; }
 
 e2e_start_drag_source 'C:\ツールチップ\tip.zip'
 xdotool mousemove 450 350 mousedown 1 mousemove 440 340
 e2e_wait_title 'DragSource: 440,340 none none' 20 >/dev/null || e2e_drag_failed "the drag did not start"
 xdotool mousemove 1 $((top + 100))
 e2e_until 10 e2e_panel_open || e2e_drag_failed "the panel did not open under the drag"
-rest_on_button
-e2e_wait_title "DragSource: 57,$((top + 48)) (copy|link) none" 20 >/dev/null ||
-  e2e_drag_failed "the archive button did not take the file"
+xdotool mousemove --sync 57 $((top + 48))
+e2e_until 20 button_took_file || e2e_drag_failed "the archive button did not take the file"
 xdotool mouseup 1
 
 box=$(e2e_wait_title 'UNZIP32.DLL' 20) || e2e_fail "no overwrite question"
@@ -56,7 +60,8 @@ e2e_answer "$box" Escape
 e2e_drop_done || e2e_fail "the drop did not end"
 
 e2e_open_panel
-rest_on_button
-e2e_until 10 tip_shown || e2e_fail "the tool tip did not come back after the drop"
+nudges=0
+xdotool mousemove --sync 57 $((top + 48))
+e2e_until 10 tip_shown_at_rest || e2e_fail "the tool tip did not come back after the drop"
 e2e_shot tip-again
 e2e_end
